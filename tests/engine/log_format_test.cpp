@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "support/comma_locale.h"
 
 namespace Engine {
 namespace {
@@ -49,15 +50,11 @@ TEST(CompositeFormat, MalformedFormatsThrowFormatException) {
 }
 
 TEST(NumberText, IsCultureFreeUnderACommaDecimalLocale) {
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  std::string saved = previous ? previous : "C";
-  bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  ScopedCommaLocale comma;
   EXPECT_EQ(FormatDouble(2.5), "2.5");
   EXPECT_EQ(FormatComposite("{0:F1}", std::vector<LogArg>{LogArg(2.25)}), "2.2");
   EXPECT_EQ(ParseFloat("1.5"), 1.5f);
   EXPECT_FALSE(ParseFloat("1,5").has_value());
-  std::setlocale(LC_ALL, saved.c_str());
-  if (!switched) GTEST_LOG_(INFO) << "de_DE locale not installed; checked under the C locale only";
 }
 
 TEST(NumberText, ParsesWholeTextOnly) {
