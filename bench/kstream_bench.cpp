@@ -1,0 +1,140 @@
+// Decryption throughput of KStream over a whole assembly image against raw libcrypto AES-ECB over the
+// same cipher text, in the same run. Prints KStream's throughput as a ratio of the baseline's.
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bridge/crypto_mgr.h"
+#include "bridge/k_stream.h"
+
+namespace {
+
+constexpr std::string_view kKey = "0123456789abcdef";
+constexpr std::size_t kImageBytes = 4u << 20;
+
+const std::vector<uint8_t>& Cipher() {
+  static const std::vector<uint8_t> cipher = [] {
+    std::mt19937 rng(42);
+    std::vector<uint8_t> plain(kImageBytes - 1);  // PKCS7 brings it to exactly 4 MiB
+    for (auto& b : plain) b = static_cast<uint8_t>(rng());
+    return Kavra::Core::CryptoMgr::AesEncrypt(plain, kKey, Kavra::Core::CipherMode::ECB,
+                                              Kavra::Core::PaddingMode::PKCS7);
+  }();
+  return cipher;
+}
+
+// Baseline: one libcrypto context, the whole cipher text in one update.
+void BM_RawOpenSslAesEcb(benchmark::State& state) {
+  const auto& cipher = Cipher();
+  std::vector<uint8_t> out(cipher.size());
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  for (auto _ : state) {
+    int written = 0;
+    EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const uint8_t*>(kKey.data()), nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_DecryptUpdate(ctx, out.data(), &written, cipher.data(), static_cast<int>(cipher.size()));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
+}
+
+// What the runtime host does: the whole image in one read into its own buffer.
+void BM_KStreamWholeImage(benchmark::State& state) {
+  const auto& cipher = Cipher();
+  Kavra::Core::KStream stream(cipher, kKey);
+  std::vector<uint8_t> out(cipher.size());
+  for (auto _ : state) {
+    stream.SetPosition(0);
+    benchmark::DoNotOptimize(stream.Read(out, 0, static_cast<int>(out.size())));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
+}
+
+// The same with a fresh result array per call (ReadToEnd), page faults included.
+void BM_KStreamReadToEnd(benchmark::State& state) {
+  const auto& cipher = Cipher();
+  Kavra::Core::KStream stream(cipher, kKey);
+  for (auto _ : state) {
+    stream.SetPosition(0);
+    auto image = stream.ReadToEnd();
+    benchmark::DoNotOptimize(image.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
+}
+
+// A reader that pulls the image in chunks of state.range(0) bytes.
+void BM_KStreamChunks(benchmark::State& state) {
+  const auto& cipher = Cipher();
+  Kavra::Core::KStream stream(cipher, kKey);
+  const int chunk = static_cast<int>(state.range(0));
+  std::vector<uint8_t> out(cipher.size());
+  for (auto _ : state) {
+    stream.SetPosition(0);
+    for (std::size_t at = 0; at < out.size(); at += static_cast<std::size_t>(chunk))
+      benchmark::DoNotOptimize(stream.Read(out, static_cast<int>(at), chunk));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
+}
+
+// Repeated and interleaved (see main), so that load from elsewhere on the machine hits baseline and
+// candidates alike; the ratios use the medians.
+#define KAVRA_BENCH(call) call->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)
+KAVRA_BENCH(BENCHMARK(BM_RawOpenSslAesEcb));
+KAVRA_BENCH(BENCHMARK(BM_KStreamWholeImage));
+KAVRA_BENCH(BENCHMARK(BM_KStreamReadToEnd));
+KAVRA_BENCH(BENCHMARK(BM_KStreamChunks)->Arg(4096)->Arg(65536));
+
+// Keeps each benchmark's median throughput so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      if (!median && (run.run_type != Run::RT_Iteration || throughput.count(name))) continue;
+      const auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) throughput[name] = it->second.value;
+    }
+  }
+  std::map<std::string, double> throughput;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());  // a later flag of the caller still wins
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const auto baseline = reporter.throughput.find("BM_RawOpenSslAesEcb");
+  if (baseline == reporter.throughput.end() || baseline->second <= 0) return 0;
+  std::printf("\nThroughput relative to raw OpenSSL AES-ECB (BM_RawOpenSslAesEcb):\n");
+  for (const auto& [name, value] : reporter.throughput) {
+    if (name == baseline->first) continue;
+    const bool target = name == "BM_KStreamWholeImage";
+    std::printf("  %-28s %.3f%s\n", name.c_str(), value / baseline->second, target ? "   (target >= 0.8)" : "");
+  }
+  return 0;
+}
