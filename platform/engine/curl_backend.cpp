@@ -1,0 +1,298 @@
+#include "engine/curl_backend.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/local_file_reader.h"
+#include "engine/web_url.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr long kMaxRedirects = 32;
+// Longest a body is reserved ahead from its announced length; a larger one grows as it arrives.
+constexpr curl_off_t kMaxReserveBytes = curl_off_t{1} << 30;
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// One network transfer in the worker's hands.
+struct Active {
+  std::shared_ptr<WebTransfer> transfer;
+  CURL* easy = nullptr;
+  std::vector<uint8_t> body;
+  char error[CURL_ERROR_SIZE] = {};
+  // Stall watch: the window starts again each time enough bytes for a whole window have arrived.
+  SteadyTime windowStart;
+  size_t windowBytes = 0;
+
+  bool WatchesStalls() const { return transfer->Options().stallSeconds > 0; }
+  size_t BytesPerWindow() const {
+    const WebRequestOptions& options = transfer->Options();
+    return static_cast<size_t>(std::max(1, options.stallBytesPerSecond)) * static_cast<size_t>(options.stallSeconds);
+  }
+  void NoteBytes() {
+    if (WatchesStalls() && body.size() - windowBytes >= BytesPerWindow()) {
+      windowStart = std::chrono::steady_clock::now();
+      windowBytes = body.size();
+    }
+  }
+  bool Stalled(SteadyTime now) const {
+    return WatchesStalls() && now - windowStart >= std::chrono::seconds(transfer->Options().stallSeconds);
+  }
+
+  int64_t Expected() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return length;
+  }
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* active = static_cast<Active*>(user);
+  size_t bytes = size * count;
+  if (active->body.empty()) {
+    int64_t expected = active->Expected();
+    if (expected > 0 && expected <= kMaxReserveBytes) active->body.reserve(static_cast<size_t>(expected));
+  }
+  active->body.insert(active->body.end(), data, data + bytes);
+  active->NoteBytes();
+  active->transfer->ReportProgress(active->body.size(), active->Expected());
+  return active->transfer->AbortRequested() ? CURL_WRITEFUNC_ERROR : bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* active = static_cast<Active*>(user);
+  active->transfer->ReportProgress(active->body.size(), active->Expected());
+  return active->transfer->AbortRequested() ? 1 : 0;
+}
+
+// Configures the easy handle; false when libcurl refuses an option (its text is in active.error).
+bool Configure(Active& active) {
+  CURL* easy = active.easy;
+  const WebRequestOptions& options = active.transfer->Options();
+  auto ok = [&](CURLcode code) {
+    if (code != CURLE_OK && active.error[0] == '\0')
+      std::snprintf(active.error, sizeof active.error, "%s", curl_easy_strerror(code));
+    return code == CURLE_OK;
+  };
+  bool fine = ok(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.error)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_URL, active.transfer->Url().c_str())) &&
+              ok(curl_easy_setopt(easy, CURLOPT_PRIVATE, &active)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https")) &&
+              ok(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) &&
+              ok(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active));
+  if (fine && !options.caFile.empty()) fine = ok(curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str()));
+  return fine;
+}
+
+std::string StallError(const WebRequestOptions& options) {
+  return "Operation too slow: fewer than " + std::to_string(std::max(1, options.stallBytesPerSecond)) +
+         " bytes per second arrived for " + std::to_string(options.stallSeconds) + " s";
+}
+
+WebResult ResultOf(Active& active, CURLcode code) {
+  WebResult result;
+  curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  if (code != CURLE_OK) {
+    result.error = active.error[0] != '\0' ? std::string(active.error) : std::string(curl_easy_strerror(code));
+    return result;
+  }
+  if (result.responseCode >= 400) result.error = HttpStatusError(result.responseCode);
+  result.bytes = std::move(active.body);
+  return result;
+}
+
+}  // namespace
+
+struct CurlBackend::Impl {
+  CURLM* multi = nullptr;
+  std::thread worker;
+  LocalFileReader files;
+
+  std::mutex mutex;  // guards the three fields below
+  std::vector<std::shared_ptr<WebTransfer>> incoming;
+  std::vector<uint64_t> aborted;
+  bool stopping = false;
+
+  // Worker thread only.
+  std::unordered_map<uint64_t, std::unique_ptr<Active>> active;
+
+  void Run();
+  void Begin(std::shared_ptr<WebTransfer> transfer);
+  enum class Ending { Done, Aborted, Stalled };
+  void End(uint64_t id, CURLcode code, Ending ending);
+  // Ends the transfers that stalled; true when some transfer is still watched for stalls.
+  bool EndStalled();
+};
+
+void CurlBackend::Impl::Begin(std::shared_ptr<WebTransfer> transfer) {
+  if (transfer->AbortRequested()) return;
+  auto entry = std::make_unique<Active>();
+  entry->transfer = std::move(transfer);
+  entry->easy = curl_easy_init();
+  if (entry->easy == nullptr) {
+    entry->transfer->Finish({"Cannot create a network transfer", 0, {}});
+    return;
+  }
+  if (!Configure(*entry) || curl_multi_add_handle(multi, entry->easy) != CURLM_OK) {
+    std::string error = entry->error[0] != '\0' ? entry->error : "Cannot start the network transfer";
+    curl_easy_cleanup(entry->easy);
+    entry->transfer->Finish({std::move(error), 0, {}});
+    return;
+  }
+  entry->windowStart = std::chrono::steady_clock::now();
+  uint64_t id = entry->transfer->Id();
+  active.emplace(id, std::move(entry));
+}
+
+void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
+  auto found = active.find(id);
+  if (found == active.end()) return;
+  std::unique_ptr<Active> entry = std::move(found->second);
+  active.erase(found);
+  curl_multi_remove_handle(multi, entry->easy);
+  WebResult result;
+  switch (ending) {
+    case Ending::Done:
+      result = ResultOf(*entry, code);
+      break;
+    case Ending::Aborted:
+      result.error = kWebRequestAborted;
+      break;
+    case Ending::Stalled:
+      curl_easy_getinfo(entry->easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+      result.error = StallError(entry->transfer->Options());
+      break;
+  }
+  curl_easy_cleanup(entry->easy);
+  entry->transfer->Finish(std::move(result));
+}
+
+bool CurlBackend::Impl::EndStalled() {
+  SteadyTime now = std::chrono::steady_clock::now();
+  std::vector<uint64_t> stalled;
+  bool watching = false;
+  for (auto& [id, entry] : active) {
+    if (entry->Stalled(now))
+      stalled.push_back(id);
+    else
+      watching = watching || entry->WatchesStalls();
+  }
+  for (uint64_t id : stalled) End(id, CURLE_OK, Ending::Stalled);
+  return watching;
+}
+
+void CurlBackend::Impl::Run() {
+  std::vector<std::shared_ptr<WebTransfer>> starting;
+  std::vector<uint64_t> stopping_ids;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      starting.swap(incoming);
+      stopping_ids.swap(aborted);
+    }
+    for (auto& transfer : starting) Begin(std::move(transfer));
+    starting.clear();
+    for (uint64_t id : stopping_ids) End(id, CURLE_OK, Ending::Aborted);
+    stopping_ids.clear();
+
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Active* entry = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &entry);
+      End(entry->transfer->Id(), message->data.result, Ending::Done);
+    }
+    bool watching = EndStalled();
+    // Wakes early for new transfers and aborts (curl_multi_wakeup) and for libcurl's own timers; often
+    // enough to end a stalled transfer within a tenth of a second of its limit.
+    curl_multi_poll(multi, nullptr, 0, watching ? 100 : 1000, nullptr);
+  }
+  while (!active.empty()) End(active.begin()->first, CURLE_OK, Ending::Aborted);
+  std::lock_guard lock(mutex);
+  for (auto& transfer : incoming) transfer->Finish({std::string(kWebRequestAborted), 0, {}});
+  incoming.clear();
+}
+
+CurlBackend::CurlBackend() : impl_(std::make_unique<Impl>()) {
+  GlobalInitOnce();
+  impl_->multi = curl_multi_init();
+  if (impl_->multi != nullptr) impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+}
+
+CurlBackend::~CurlBackend() {
+  Shutdown();
+  if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+}
+
+void CurlBackend::Start(std::shared_ptr<WebTransfer> transfer) {
+  WebUrlTarget target = ClassifyWebUrl(transfer->Url());
+  switch (target.kind) {
+    case WebUrlKind::LocalFile:
+      impl_->files.Read(std::move(transfer), std::move(target.localPath));
+      return;
+    case WebUrlKind::Refused:
+      transfer->Finish({std::move(target.error), 0, {}});
+      return;
+    case WebUrlKind::Network:
+      break;
+  }
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->stopping && impl_->multi != nullptr) {
+      impl_->incoming.push_back(std::move(transfer));
+      curl_multi_wakeup(impl_->multi);
+      return;
+    }
+  }
+  transfer->Finish({"The network backend has shut down", 0, {}});
+}
+
+void CurlBackend::Abort(const std::shared_ptr<WebTransfer>& transfer) {
+  // Local reads notice the flag between chunks; network ones are taken off the multi handle.
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->stopping || impl_->multi == nullptr) return;
+  impl_->aborted.push_back(transfer->Id());
+  curl_multi_wakeup(impl_->multi);
+}
+
+void CurlBackend::Shutdown() {
+  std::thread worker;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+    worker.swap(impl_->worker);
+    if (impl_->multi != nullptr) curl_multi_wakeup(impl_->multi);
+  }
+  if (worker.joinable()) worker.join();
+  impl_->files.Shutdown();
+}
+
+}  // namespace Engine

@@ -1,0 +1,102 @@
+// kavra-player: boots an application folder headless and runs its frames.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/application.h"
+#include "engine/frame_loop.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "player/app_manifest.h"
+#include "player/player_options.h"
+#include "player/terminal_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultDataFolder(const Player::AppManifest& manifest) {
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local/share/kavra" / manifest.name;
+  return fs::current_path() / "kavra-data";
+}
+
+void ConfigureApplication(const Player::AppManifest& manifest, const Player::PlayerOptions& options) {
+  using Engine::Application;
+  Application::SetEditor(false);
+  Application::SetPlaying(true);
+  Application::SetApplicationFolder(manifest.folder.string());
+  Application::SetContentFolder(manifest.contentFolder.string());
+  fs::path data = options.dataFolder.empty() ? DefaultDataFolder(manifest) : fs::path(options.dataFolder);
+  fs::create_directories(data);
+  Application::SetWritableDataFolder(fs::absolute(data).lexically_normal().string());
+  Application::SetVersion(manifest.version);
+  Application::SetTargetFrameRate(manifest.targetFrameRate);
+  Engine::SceneManager::Get().SetSceneFolder(manifest.folder);
+  Engine::SceneManager::Get().SetBuildScenes(manifest.buildScenes);
+}
+
+// Steps frames until the game quits or the given frames or seconds have passed. With --frames every frame
+// lasts one target-rate interval of game time and runs at once; otherwise frames are paced in real time.
+void Run(const Player::PlayerOptions& options) {
+  auto& loop = Engine::FrameLoop::Get();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto last = start;
+  for (int frame = 0;; ++frame) {
+    if (Engine::Application::QuitRequested()) break;
+    if (options.frames && frame >= *options.frames) break;
+    const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
+    const float interval = 1.0f / static_cast<float>(rate);
+    if (options.frames) {
+      loop.Step(interval);
+      continue;
+    }
+    auto now = Clock::now();
+    if (options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds) break;
+    loop.Step(std::chrono::duration<float>(now - last).count());
+    last = now;
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval)));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Player::PlayerOptions options;
+  try {
+    options = Player::ParseOptions(argc, argv);
+  } catch (const std::invalid_argument& e) {
+    if (*e.what()) std::fprintf(stderr, "kavra-player: %s\n", e.what());
+    std::fputs(Player::Usage().c_str(), stderr);
+    return 2;
+  }
+
+  Player::AppManifest manifest;
+  try {
+    manifest = Player::ReadAppManifest(options.appFolder);
+    ConfigureApplication(manifest, options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kavra-player: %s\n", e.what());
+    return 1;
+  }
+
+  Player::InstallTerminalLog();
+  try {
+    if (!Engine::SceneManager::Get().LoadScene(0).IsValid()) {
+      std::fprintf(stderr, "kavra-player: the start scene %s could not be loaded\n", manifest.buildScenes[0].c_str());
+      return 1;
+    }
+    Run(options);
+    Engine::FrameLoop::Get().Quit();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kavra-player: %s\n", e.what());
+    return 1;
+  }
+  return Engine::Application::QuitExitCode();
+}

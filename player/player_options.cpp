@@ -1,0 +1,48 @@
+#include "player/player_options.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/number_text.h"
+
+namespace Player {
+
+std::string Usage() {
+  return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR]\n";
+}
+
+PlayerOptions ParseOptions(int argc, char** argv) {
+  PlayerOptions options;
+  auto value = [&](int& i, std::string_view name) -> std::string {
+    if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--frames") {
+      auto n = Engine::ParseInt(value(i, arg));
+      if (!n || *n < 0 || *n > 1'000'000'000) throw std::invalid_argument("--frames needs a count of 0 or more");
+      options.frames = static_cast<int>(*n);
+    } else if (arg == "--seconds") {
+      auto s = Engine::ParseDouble(value(i, arg));
+      if (!s || !(*s >= 0)) throw std::invalid_argument("--seconds needs a duration of 0 or more");
+      options.seconds = *s;
+    } else if (arg == "--data") {
+      options.dataFolder = value(i, arg);
+    } else if (arg == "-h" || arg == "--help") {
+      throw std::invalid_argument("");
+    } else if (arg.starts_with("--")) {
+      options.extra.emplace_back(arg);
+      options.extra.push_back(value(i, arg));
+    } else if (options.appFolder.empty()) {
+      options.appFolder = arg;
+    } else {
+      throw std::invalid_argument("unexpected argument '" + std::string(arg) + "'");
+    }
+  }
+  if (options.appFolder.empty()) throw std::invalid_argument("no application folder given");
+  if (options.frames && options.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
+  return options;
+}
+
+}  // namespace Player
