@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/application.h"
+#include "engine/bundle.h"
 #include "engine/component_access.h"
 #include "engine/engine_state.h"
 #include "engine/guarded_call.h"
@@ -50,6 +51,7 @@ void FrameLoop::Step(float dt) {
   // Finished web requests report first, so that work they start runs in this same frame.
   WebRequests::DeliverCompletions();
   EngineState::Get().scenes.ProcessOperations();
+  Bundle::ProcessRequests();
   RunStarts();
   RunFixedSteps();
   t.deltaTime = scaled;

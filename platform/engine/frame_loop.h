@@ -2,7 +2,8 @@
 // The frame loop: one deterministic Step(dt) per frame.
 //
 // A frame, in order:
-//   1. finished web requests report (engine/web_request.h); asynchronous scene loads advance
+//   1. finished web requests report (engine/web_request.h); asynchronous scene loads and bundle requests
+//      advance
 //   2. OnStart of components enabled before this frame began
 //   3. physics steps: the scaled delta is added to an accumulator and each whole fixed step (default 0.02 s)
 //      runs OnFixedStep, then routines waiting for a physics step; the rest carries to the next frame
