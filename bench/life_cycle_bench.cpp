@@ -1,0 +1,211 @@
+// One frame of the life-cycle dispatcher against the bare runtime thunk loop, in one run:
+//   BareThunkLoop     the floor: 10,000 managed objects, each called through the cached thunks of its
+//                     FixedUpdate, Update and LateUpdate (30,000 calls, the domain entered once for each loop)
+//   DispatcherFrame   one engine frame (Step(0.02): one physics step, the per-frame and the late pass) with the
+//                     same 30,000 calls registered as managed physics-step, per-frame and late entries
+// and prints the dispatcher's overhead ratio (fastest and median of 15 repetitions each, run interleaved). C++ heap allocations (operator new) are counted over whole
+// frames after warm-up and reported per call. The object is HotUpdateScripts.CountingBody of the test fixture.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/life_cycle.h"
+#include "engine/clock.h"
+#include "engine/engine_state.h"
+#include "engine/frame_loop.h"
+#include "engine/scene_object.h"
+#include "managed/glue/framework_icalls.h"
+#include "managed/glue/managed_life_cycle.h"
+#include "runtime/assembly.h"
+#include "runtime/call_scope.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/gc_handle.h"
+#include "runtime/host.h"
+#include "runtime/icall.h"
+#include "runtime/member.h"
+#include "runtime/method.h"
+#include "runtime/thunk.h"
+
+// --- Allocation count ------------------------------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+// The replaced global allocator pairs malloc with free throughout.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Runtime;
+
+constexpr int kObjects = 10000;
+constexpr int kCallsPerFrame = 3 * kObjects;
+
+void Ignore(std::string) {}
+void IgnoreFail(std::string, std::string) {}
+
+struct Setup {
+  std::unique_ptr<Domain> domain;
+  std::vector<GcHandle> bodies;
+  Thunk<void()> fixedUpdate, update, lateUpdate;
+};
+Setup* g_setup = nullptr;
+
+std::vector<std::byte> Read(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::vector<std::byte> bytes;
+  std::byte chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(file);
+  return bytes;
+}
+
+void BareFrame() {
+  ManagedCallScope scope(*g_setup->domain);
+  for (const GcHandle& body : g_setup->bodies) g_setup->fixedUpdate(body.Target());
+  for (const GcHandle& body : g_setup->bodies) g_setup->update(body.Target());
+  for (const GcHandle& body : g_setup->bodies) g_setup->lateUpdate(body.Target());
+}
+
+void BM_BareThunkLoop(benchmark::State& state) {
+  for (auto _ : state) BareFrame();
+  state.SetItemsProcessed(state.iterations() * kCallsPerFrame);
+}
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_BareThunkLoop)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+
+void BM_DispatcherFrame(benchmark::State& state) {
+  for (auto _ : state) Engine::FrameLoop::Get().Step(0.02f);
+  state.SetItemsProcessed(state.iterations() * kCallsPerFrame);
+}
+BENCHMARK(BM_DispatcherFrame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  // ns per frame: the fastest repetition (what the code costs when nothing else on the machine interferes)
+  // and the median.
+  double bare = 0, dispatcher = 0, bareMedian = 0, dispatcherMedian = 0;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate) continue;
+      const double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
+      const bool isBare = run.run_name.function_name == "BM_BareThunkLoop";
+      if (run.aggregate_name == "min") (isBare ? bare : dispatcher) = ns;
+      if (run.aggregate_name == "median") (isBare ? bareMedian : dispatcherMedian) = ns;
+    }
+  }
+};
+
+// C++ heap allocations per frame of `frame`, over `frames` frames.
+template <typename F>
+double AllocationsPerFrame(F&& frame, int frames) {
+  const uint64_t before = g_allocations.load();
+  for (int i = 0; i < frames; ++i) frame();
+  return static_cast<double>(g_allocations.load() - before) / frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Repetitions of the two run interleaved, so load on the machine weighs on both alike.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  Kavra::Facade::RegisterFrameworkIcalls(Icalls());
+  Icalls().Add("HotUpdateScripts.Probe", {Icall<&Ignore>("Record"), Icall<&IgnoreFail>("Fail")});
+  HostOptions options;
+  options.facadeDirectory = KAVRA_MANAGED_DIR;
+  Host::Start(options);
+
+  Setup setup;
+  setup.domain = Domain::Create("bench");
+  Assembly& hot = setup.domain->LoadAssembly(Read(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Class& body = *hot.FindClass("HotUpdateScripts.CountingBody");
+  setup.fixedUpdate = Thunk<void()>(*body.FindMethod("FixedUpdate", 0));
+  setup.update = Thunk<void()>(*body.FindMethod("Update", 0));
+  setup.lateUpdate = Thunk<void()>(*body.FindMethod("LateUpdate", 0));
+
+  // The engine with the dispatcher, and every object registered as an adaptor registers it: the three
+  // repeating entries, conditioned on its own scene object.
+  Engine::EngineState::Reset();
+  Engine::FrameLoop::Get().SetClock(std::make_shared<Engine::ManualClock>());
+  Kavra::Core::LifeCycleMgr::Initialize();
+  Kavra::Core::LifeCycleMgr& dispatcher = *Kavra::Core::LifeCycleMgr::Instance();
+  setup.bodies.reserve(kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    ObjectRef instance = body.Instantiate();
+    setup.bodies.push_back(GcHandle::Strong(instance));
+    Engine::SceneObject& holder = Engine::SceneObject::Create("body");
+    const Kavra::Core::ObjectKey key = Kavra::Facade::ManagedKey(instance);
+    Kavra::Facade::UseManagedCallbackScope(Kavra::Facade::DomainOf(key));
+    dispatcher.AddFixedUpdateItem(key, Kavra::Facade::ManagedMethodAction(key, "FixedUpdate"), &holder);
+    dispatcher.AddUpdateItem(key, Kavra::Facade::ManagedMethodAction(key, "Update"), &holder);
+    dispatcher.AddLateUpdateItem(key, Kavra::Facade::ManagedMethodAction(key, "LateUpdate"), &holder);
+  }
+  g_setup = &setup;
+
+  // Warm up (JIT, first frame, caches), then check that every frame makes exactly the 30,000 calls.
+  Field* counts[] = {body.FindField("fixedCount"), body.FindField("updateCount"), body.FindField("lateCount")};
+  for (int i = 0; i < 3; ++i) {
+    Engine::FrameLoop::Get().Step(0.02f);
+    BareFrame();
+  }
+  {
+    ObjectRef first = setup.bodies.front().Target(), last = setup.bodies.back().Target();
+    for (Field* count : counts)
+      if (count->GetValue<int32_t>(first) != 6 || count->GetValue<int32_t>(last) != 6) {
+        std::fprintf(stderr, "the warm-up frames did not make one call of each kind per object and frame\n");
+        return 1;
+      }
+  }
+  const double dispatcherAllocations = AllocationsPerFrame([] { Engine::FrameLoop::Get().Step(0.02f); }, 20);
+  const double bareAllocations = AllocationsPerFrame(BareFrame, 20);
+
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+
+  if (collector.bare > 0 && collector.dispatcher > 0) {
+    std::printf("\none frame of %d managed objects, %d calls (physics step, per frame, late):\n", kObjects, kCallsPerFrame);
+    std::printf("  fastest of 15 repetitions each, run interleaved:\n");
+    std::printf("  bare thunk loop    %9.1f us  %6.2f ns per call\n", collector.bare / 1000, collector.bare / kCallsPerFrame);
+    std::printf("  dispatcher frame   %9.1f us  %6.2f ns per call\n", collector.dispatcher / 1000,
+                collector.dispatcher / kCallsPerFrame);
+    std::printf("  dispatcher / bare thunk loop: %.3f fastest repetitions (target <= 1.3), %.3f medians\n",
+                collector.dispatcher / collector.bare,
+                collector.bareMedian > 0 ? collector.dispatcherMedian / collector.bareMedian : 0.0);
+    std::printf("  C++ heap allocations per frame: dispatcher %.2f (%.5f per call), bare loop %.2f\n",
+                dispatcherAllocations, dispatcherAllocations / kCallsPerFrame, bareAllocations);
+  }
+  g_setup = nullptr;
+  Engine::EngineState::Reset();
+  setup.bodies.clear();
+  setup.domain->Unload();
+  return 0;
+}

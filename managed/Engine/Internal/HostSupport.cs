@@ -1,0 +1,83 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+
+namespace Engine.Internal
+{
+    // Helpers the native host calls. Nothing here is for game code.
+    internal static class HostSupport
+    {
+        const int MaxChain = 32;
+
+        // The exception and its inner chain, flattened for the host: per exception its type, message, stack
+        // trace, the number of Data entries, then each entry's key and value (null stays null). Never throws.
+        internal static string[] DescribeException(Exception e)
+        {
+            var parts = new List<string>();
+            for (int depth = 0; e != null && depth < MaxChain; depth++, e = Inner(e))
+            {
+                parts.Add(e.GetType().FullName);
+                parts.Add(Message(e));
+                parts.Add(Trace(e));
+                var data = new List<string>();
+                try
+                {
+                    foreach (DictionaryEntry entry in e.Data)
+                    {
+                        data.Add(Text(entry.Key));
+                        data.Add(entry.Value == null ? null : Text(entry.Value));
+                    }
+                }
+                catch (Exception)
+                {
+                }
+                parts.Add((data.Count / 2).ToString(CultureInfo.InvariantCulture));
+                parts.AddRange(data);
+            }
+            return parts.ToArray();
+        }
+
+        // The text of a log message: null stays null (the native log writes "Null"), numbers are culture-free.
+        internal static string MessageText(object message)
+        {
+            if (message == null) return null;
+            var formattable = message as IFormattable;
+            return formattable != null ? formattable.ToString(null, CultureInfo.InvariantCulture) : message.ToString();
+        }
+
+        // Copies one Data entry of a native error onto the managed exception that carries it.
+        internal static void AddData(Exception e, string key, string value)
+        {
+            try { e.Data[key] = value; } catch (Exception) { }
+        }
+
+        static Exception Inner(Exception e)
+        {
+            try { return e.InnerException; } catch (Exception) { return null; }
+        }
+
+        static string Message(Exception e)
+        {
+            try { return e.Message; } catch (Exception) { return ""; }
+        }
+
+        static string Trace(Exception e)
+        {
+            try { return e.StackTrace; } catch (Exception) { return ""; }
+        }
+
+        static string Text(object value)
+        {
+            try
+            {
+                var formattable = value as IFormattable;
+                return formattable != null ? formattable.ToString(null, CultureInfo.InvariantCulture) : value.ToString();
+            }
+            catch (Exception)
+            {
+                return "";
+            }
+        }
+    }
+}

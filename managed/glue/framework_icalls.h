@@ -1,0 +1,16 @@
+#pragma once
+// The internal calls of the framework facade (Kavra.Framework.dll), one table per facade class. Whoever boots
+// the runtime registers them (before or after Runtime::Host::Start).
+
+namespace Runtime {
+class IcallRegistry;
+}
+
+namespace Kavra::Facade {
+
+void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry);
+
+// The tables, one per facade class.
+void RegisterLogIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.Log
+
+}  // namespace Kavra::Facade

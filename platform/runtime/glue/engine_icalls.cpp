@@ -1,0 +1,12 @@
+#include "runtime/glue/engine_icalls.h"
+
+namespace Runtime {
+
+void RegisterEngineIcalls(IcallRegistry& registry) {
+  RegisterDebugIcalls(registry);
+  RegisterValueTypeIcalls(registry);
+  RegisterTimeIcalls(registry);
+  RegisterApplicationIcalls(registry);
+}
+
+}  // namespace Runtime

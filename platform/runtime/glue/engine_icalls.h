@@ -1,0 +1,17 @@
+#pragma once
+// The internal calls of the engine facade (Engine.dll), one table per facade class. Host::Start registers
+// them; nothing else needs to.
+
+namespace Runtime {
+
+class IcallRegistry;
+
+void RegisterEngineIcalls(IcallRegistry& registry);
+
+// The tables, one per area.
+void RegisterDebugIcalls(IcallRegistry& registry);      // Engine.Debug
+void RegisterValueTypeIcalls(IcallRegistry& registry);  // Engine.Vector2 … Engine.Rect
+void RegisterTimeIcalls(IcallRegistry& registry);       // Engine.Time
+void RegisterApplicationIcalls(IcallRegistry& registry);  // Engine.Application
+
+}  // namespace Runtime

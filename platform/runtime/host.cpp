@@ -1,0 +1,78 @@
+#include "runtime/host.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "runtime/assembly.h"
+#include "runtime/class.h"
+#include "runtime/glue/engine_icalls.h"
+#include "runtime/icall.h"
+#include "runtime/method.h"
+#include "runtime/mono_api.h"
+#include "runtime/thread_attach.h"
+
+namespace Runtime {
+
+namespace {
+std::mutex g_startMutex;
+Host* g_host = nullptr;  // never freed: the runtime lives until the process ends
+}  // namespace
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+Host& Host::Start(HostOptions options) {
+  std::lock_guard lock(g_startMutex);
+  if (g_host) throw detail::Error("System.InvalidOperationException", "The runtime has started already; it starts once per process.");
+  if (options.preemptiveSuspend) setenv("MONO_THREADS_SUSPEND", "preemptive", /*overwrite=*/0);
+  // Symbol support must be on before the JIT starts, or symbols given later are ignored.
+  if (options.debugSymbols) mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+  mono_config_parse(nullptr);
+  MonoDomain* root = mono_jit_init_version("Kavra", "v4.0.30319");
+  if (!root) throw detail::Error("System.InvalidOperationException", "The runtime failed to start.");
+  auto* host = new Host(std::move(options));
+  host->root_ = root;
+  g_host = host;
+  RegisterEngineIcalls(Icalls());
+  Icalls().BindAll();
+  return *host;
+}
+
+bool Host::IsStarted() {
+  std::lock_guard lock(g_startMutex);
+  return g_host != nullptr;
+}
+
+Host& Host::Get() {
+  std::lock_guard lock(g_startMutex);
+  if (!g_host) throw detail::Error("System.InvalidOperationException", "The runtime has not started.");
+  return *g_host;
+}
+
+std::vector<std::filesystem::path> Host::FacadePaths() const {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& name : options_.facades) paths.push_back(options_.facadeDirectory / (name + ".dll"));
+  return paths;
+}
+
+void Host::CollectGarbage() {
+  EnsureThreadAttached();
+  mono_gc_collect(mono_gc_max_generation());
+}
+
+std::vector<std::string> Host::UnboundInternalCalls(const Assembly& assembly) const {
+  std::vector<std::string> missing;
+  const IcallRegistry& registry = Icalls();
+  for (Class* klass : assembly.Types()) {
+    for (Method* method : klass->Methods()) {
+      if (!method->IsInternalCall()) continue;
+      // The runtime tries the signature form first, then the bare name; either binds.
+      std::string name = klass->MetadataName() + "::" + method->Name();
+      detail::MonoText signature(mono_signature_get_desc(mono_method_signature(method->Raw()), true));
+      std::string withSignature = name + "(" + (signature ? signature.get() : "") + ")";
+      if (!registry.Contains(name) && !registry.Contains(withSignature)) missing.push_back(withSignature);
+    }
+  }
+  return missing;
+}
+
+}  // namespace Runtime

@@ -1,0 +1,98 @@
+#pragma once
+// Every conversion between native and managed data, in one place.
+//
+//   Marshal::ToUtf8 / NewString      strings (UTF-8 <-> the runtime's UTF-16)
+//   Marshal::ToBytes / NewByteArray  byte[]
+//   Marshal::Box                     a primitive or mirrored struct as a managed object
+//   IcallType<T>                     how a C++ parameter or result of an internal call crosses the boundary
+//
+// Internal calls see exactly these managed forms: bool as one byte (so that no stray high bits reach a C++
+// bool), numbers and mirrored structs by value, strings as MonoString*, objects as MonoObject*.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/mono_fwd.h"
+#include "runtime/object_ref.h"
+#include "runtime/value_types.h"
+
+namespace Runtime {
+
+namespace Marshal {
+// Null gives "".
+std::string ToUtf8(MonoString* text);
+// Null gives none.
+std::optional<std::string> ToOptionalUtf8(MonoString* text);
+// A new managed string in the current domain.
+// @warning Call on an attached thread whose current domain is the target domain.
+MonoString* NewString(std::string_view utf8);
+MonoString* NewString(MonoDomain* domain, std::string_view utf8);
+
+std::vector<std::byte> ToBytes(MonoArray* bytes);  // null gives an empty vector
+MonoArray* NewByteArray(std::span<const std::byte> bytes);
+
+// The boxed value, in the current domain. The class is looked up in the current domain's facades (mirrored
+// structs) or in the core library (primitives).
+ObjectRef BoxRaw(std::string_view managedName, const void* value);
+template <MirroredValue T>
+ObjectRef Box(const T& value) {
+  return BoxRaw(ManagedNameOf<T>(), &value);
+}
+}  // namespace Marshal
+
+// How a C++ type crosses an internal call: Raw is the managed-side form, In converts a managed argument for
+// the C++ function, Out converts the C++ result back.
+template <typename T>
+struct IcallType;
+
+template <typename T>
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+struct IcallType<T> {
+  using Raw = T;
+  static T In(Raw v) { return v; }
+  static Raw Out(T v) { return v; }
+};
+template <>
+struct IcallType<bool> {
+  using Raw = uint8_t;  // the managed bool
+  static bool In(Raw v) { return v != 0; }
+  static Raw Out(bool v) { return v ? 1 : 0; }
+};
+template <MirrorStruct T>
+struct IcallType<T> {
+  using Raw = T;
+  static T In(Raw v) { return v; }
+  static Raw Out(T v) { return v; }
+};
+template <>
+struct IcallType<std::string> {
+  using Raw = MonoString*;
+  static std::string In(Raw v) { return Marshal::ToUtf8(v); }
+  static Raw Out(const std::string& v) { return Marshal::NewString(v); }
+};
+template <>
+struct IcallType<std::optional<std::string>> {
+  using Raw = MonoString*;
+  static std::optional<std::string> In(Raw v) { return Marshal::ToOptionalUtf8(v); }
+  static Raw Out(const std::optional<std::string>& v) { return v ? Marshal::NewString(*v) : nullptr; }
+};
+template <>
+struct IcallType<ObjectRef> {
+  using Raw = MonoObject*;
+  static ObjectRef In(Raw v) { return ObjectRef(v); }
+  static Raw Out(ObjectRef v) { return v.Raw(); }
+};
+template <>
+struct IcallType<std::vector<std::byte>> {
+  using Raw = MonoArray*;
+  static std::vector<std::byte> In(Raw v) { return Marshal::ToBytes(v); }
+  static Raw Out(const std::vector<std::byte>& v) { return Marshal::NewByteArray(v); }
+};
+
+}  // namespace Runtime
