@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "content/content_errors.h"
+#include "engine/ascii_text.h"
 
 namespace Vessa {
 
@@ -122,17 +123,6 @@ T ParseOrThrow(std::string_view text) {
   throw FormatError(text);
 }
 
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view TrimWhiteSpace(std::string_view text) { return Trim(text, false); }
@@ -150,8 +140,8 @@ std::optional<uint32_t> TryParseUInt32(std::string_view text) {
 
 std::optional<bool> TryParseBool(std::string_view text) {
   const std::string_view t = Trim(text, true);
-  if (EqualsIgnoreAsciiCase(t, "true")) return true;
-  if (EqualsIgnoreAsciiCase(t, "false")) return false;
+  if (Engine::EqualsIgnoreAsciiCase(t, "true")) return true;
+  if (Engine::EqualsIgnoreAsciiCase(t, "false")) return false;
   return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/web_url.h"
 
+#include "engine/ascii_text.h"
+
 namespace Engine {
 
 namespace {
@@ -8,17 +10,6 @@ bool IsSchemeChar(char c, bool first) {
   bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (first) return letter;
   return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The scheme before "://", or empty when the text does not start with one.
@@ -51,13 +42,13 @@ WebUrlTarget ClassifyWebUrl(std::string_view url) {
     target.localPath = std::string(url);
     return target;
   }
-  if (EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https")) {
+  if (EqualsIgnoreAsciiCase(scheme, "http") || EqualsIgnoreAsciiCase(scheme, "https")) {
     target.kind = WebUrlKind::Network;
     return target;
   }
-  if (EqualsNoCase(scheme, "file")) {
+  if (EqualsIgnoreAsciiCase(scheme, "file")) {
     std::string_view path = url.substr(scheme.size() + 3);
-    if (path.size() >= 10 && EqualsNoCase(path.substr(0, 10), "localhost/")) path.remove_prefix(9);
+    if (path.size() >= 10 && EqualsIgnoreAsciiCase(path.substr(0, 10), "localhost/")) path.remove_prefix(9);
     if (path.empty()) {
       target.error = "Cannot read a file URL without a path: " + std::string(url);
       return target;

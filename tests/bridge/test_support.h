@@ -10,6 +10,7 @@
 
 #include "engine/exception.h"
 #include "engine/log.h"
+#include "support/temp_folder.h"
 
 namespace KavraTest {
 
@@ -33,33 +34,3 @@ inline int CountContaining(const Engine::CaptureLogHandler& log, std::string_vie
 
 }  // namespace KavraTest
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-
-namespace KavraTest {
-
-// A fresh folder under the system's temporary folder, removed with everything in it at scope end.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("kavra-bridge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace KavraTest

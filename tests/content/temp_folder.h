@@ -9,33 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace content_test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kavra_content_") + std::to_string(::getpid()) + "_" +
-                       (info ? info->test_suite_name() + std::string("_") + info->name() : "x");
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string operator/(const std::string& part) const { return (path_ / part).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = KavraTest::TempFolder;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
