@@ -1,7 +1,9 @@
 #include "managed/glue/framework_icalls.h"
 
 #include "managed/glue/life_cycle_icalls.h"
+#include "managed/glue/managed_life_cycle.h"
 #include "managed/glue/thread_icalls.h"
+#include "runtime/wrapped_object.h"
 
 namespace Kavra::Facade {
 
@@ -9,6 +11,8 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLogIcalls(registry);
   RegisterThreadIcalls(registry);
   RegisterLifeCycleIcalls(registry);
+  // Engine wrappers know their scene object: the life-cycle glue finds it through them.
+  SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }
 
 }  // namespace Kavra::Facade

@@ -8,6 +8,7 @@ class IcallRegistry;
 
 namespace Kavra::Facade {
 
+// Also installs the scene-object resolver of the engine facade's wrappers (Runtime::SceneObjectOf).
 void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry);
 
 // The tables, one per facade class.

@@ -42,8 +42,9 @@ Core::LifeCycleAction ManagedAction(Runtime::ObjectRef action);
 Core::LifeCycleCondition ManagedCondition(Runtime::ObjectRef condition);
 
 // Finds the scene object of a managed object (a managed component's, say); null when it has none. The
-// answer is kept per object once found (a component never changes its scene object). The bridge installs
-// the real one; the default finds none.
+// answer is kept per object once found (a component never changes its scene object). RegisterFrameworkIcalls
+// installs the engine wrappers' one (an Engine.SceneObject gives itself, an Engine.Component its owner); the
+// bridge may install its own.
 using SceneObjectResolver = std::function<Engine::SceneObject*(Runtime::ObjectRef)>;
 void SetSceneObjectResolver(SceneObjectResolver resolver);
 

@@ -292,6 +292,7 @@ ObjectRef Domain::NewString(std::string_view utf8) const {
 
 void Domain::ReleaseAll() {
   cache_.Reset();
+  wrappers_.Clear();
   handles_->ReleaseAll();
   std::lock_guard lock(wrapMutex_);
   properties_.clear();

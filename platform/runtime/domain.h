@@ -8,10 +8,10 @@
 // Managed code runs only in created domains, never in the root domain. Each new domain loads the facade
 // assemblies first (Host options) and fills its HostCache from them.
 //
-// Unloading, in this order: the HostCache is marked invalid, every GcHandle still held into the domain is
-// released (so none dangles), the host's class, method and assembly wrappers of the domain are dropped, and
-// the runtime unloads the domain. Pointers to Assembly, Class, Method, Field and Property of a domain stay
-// valid until then and not after.
+// Unloading, in this order: the HostCache is marked invalid, the engine-object wrappers are let go, every
+// GcHandle still held into the domain is released (so none dangles), the host's class, method and assembly
+// wrappers of the domain are dropped, and the runtime unloads the domain. Pointers to Assembly, Class,
+// Method, Field and Property of a domain stay valid until then and not after.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,7 @@
 #include "runtime/host_cache.h"
 #include "runtime/mono_fwd.h"
 #include "runtime/object_ref.h"
+#include "runtime/wrapper_table.h"
 
 namespace Runtime {
 
@@ -93,6 +94,8 @@ class Domain {
   // How many GcHandles into this domain native code holds.
   std::size_t LiveHandleCount() const;
   const std::shared_ptr<HandleRegistry>& Handles() const { return handles_; }
+  // The managed wrappers of engine objects made in this domain; emptied before the handles are released.
+  WrapperTable& Wrappers() const { return wrappers_; }
   // A managed string in this domain.
   ObjectRef NewString(std::string_view utf8) const;
 
@@ -118,6 +121,7 @@ class Domain {
   bool unloading_ = false;
   HostCache cache_;
   std::shared_ptr<HandleRegistry> handles_;
+  mutable WrapperTable wrappers_;
   std::vector<std::unique_ptr<Assembly>> ownedAssemblies_;
   std::vector<Assembly*> assemblies_;
 

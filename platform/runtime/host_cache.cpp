@@ -51,6 +51,8 @@ HostCache BuildHostCache(const Domain& domain) {
   cache.describeException = RequireMethod(cache.hostSupport, "DescribeException", 1);
   cache.messageText = RequireMethod(cache.hostSupport, "MessageText", 1);
   cache.addData = RequireMethod(cache.hostSupport, "AddData", 3);
+  cache.engineObject = domain.FindClass("Engine.Object");
+  if (cache.engineObject) cache.objectId = cache.engineObject->FindField("objectId");
   cache.component = domain.FindClass("Engine.Component");
   cache.scriptComponent = domain.FindClass("Engine.ScriptComponent");
   if (cache.component) cache.nativeHandle = cache.component->FindField("nativeHandle");

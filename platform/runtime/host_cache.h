@@ -26,6 +26,10 @@ struct HostCache {
   Method* messageText = nullptr;        // string MessageText(object): culture-free text of a log message
   Method* addData = nullptr;            // void AddData(Exception, string, string): native error data
 
+  // Engine.Object, the base of engine-object wrappers, with the field holding the packed engine id.
+  Class* engineObject = nullptr;
+  Field* objectId = nullptr;
+
   // Engine.Component and Engine.ScriptComponent, with the field holding the native adaptor's address.
   Class* component = nullptr;
   Class* scriptComponent = nullptr;

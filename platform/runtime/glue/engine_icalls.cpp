@@ -7,6 +7,7 @@ void RegisterEngineIcalls(IcallRegistry& registry) {
   RegisterValueTypeIcalls(registry);
   RegisterTimeIcalls(registry);
   RegisterApplicationIcalls(registry);
+  RegisterSceneIcalls(registry);
 }
 
 }  // namespace Runtime

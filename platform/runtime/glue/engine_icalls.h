@@ -13,5 +13,6 @@ void RegisterDebugIcalls(IcallRegistry& registry);      // Engine.Debug
 void RegisterValueTypeIcalls(IcallRegistry& registry);  // Engine.Vector2 … Engine.Rect
 void RegisterTimeIcalls(IcallRegistry& registry);       // Engine.Time
 void RegisterApplicationIcalls(IcallRegistry& registry);  // Engine.Application
+void RegisterSceneIcalls(IcallRegistry& registry);  // Engine.Object, .SceneObject, .Component, .Transform
 
 }  // namespace Runtime
