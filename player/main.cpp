@@ -5,15 +5,19 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "core/time_mgr.h"
 #include "engine/scene_manager.h"
 #include "player/app_manifest.h"
+#include "player/boot.h"
 #include "player/player_options.h"
+#include "player/stepped_clock.h"
 #include "player/terminal_log.h"
 
 namespace {
@@ -42,9 +46,16 @@ void ConfigureApplication(const Player::AppManifest& manifest, const Player::Pla
 }
 
 // Steps frames until the game quits or the given frames or seconds have passed. With --frames every frame
-// lasts one target-rate interval of game time and runs at once; otherwise frames are paced in real time.
+// lasts one target-rate interval of game time and of real time, and runs at once; otherwise frames are paced
+// in real time.
 void Run(const Player::PlayerOptions& options) {
   auto& loop = Engine::FrameLoop::Get();
+  std::shared_ptr<Player::SteppedClock> stepped;
+  if (options.frames) {
+    stepped = std::make_shared<Player::SteppedClock>();
+    loop.SetClock(stepped);
+    Kavra::Core::TimeMgr::SetClock(stepped);
+  }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start;
@@ -54,6 +65,7 @@ void Run(const Player::PlayerOptions& options) {
     const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
     const float interval = 1.0f / static_cast<float>(rate);
     if (options.frames) {
+      stepped->Advance(interval);
       loop.Step(interval);
       continue;
     }
@@ -78,9 +90,15 @@ int main(int argc, char** argv) {
   }
 
   Player::AppManifest manifest;
+  Player::BootSettings boot;
   try {
     manifest = Player::ReadAppManifest(options.appFolder);
+    boot = Player::ReadBootSettings(manifest, options);
     ConfigureApplication(manifest, options);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "kavra-player: %s\n", e.what());
+    std::fputs(Player::Usage().c_str(), stderr);
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
     return 1;
@@ -88,12 +106,14 @@ int main(int argc, char** argv) {
 
   Player::InstallTerminalLog();
   try {
+    Player::StartBoot(boot);
     if (!Engine::SceneManager::Get().LoadScene(0).IsValid()) {
       std::fprintf(stderr, "kavra-player: the start scene %s could not be loaded\n", manifest.buildScenes[0].c_str());
       return 1;
     }
     Run(options);
     Engine::FrameLoop::Get().Quit();
+    Player::StopBoot();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
     return 1;

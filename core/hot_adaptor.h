@@ -1,0 +1,23 @@
+#pragma once
+// IHotAdaptor: what every adaptor component exposes about the managed object it hosts. Adaptor components
+// derive from Engine::Component and from this interface; the tools find them by it.
+
+#include "runtime/object_ref.h"
+
+namespace Runtime {
+class Domain;
+}
+
+namespace Kavra::Core {
+
+class IHotAdaptor {
+ public:
+  virtual ~IHotAdaptor() = default;
+  // The hosted managed object; null when the adaptor hosts none (yet, or any more).
+  // @warning Keep the result on the stack (see Runtime::ObjectRef).
+  virtual Runtime::ObjectRef HotInstance() const = 0;
+  // The domain the hosted object lives in; null when none.
+  virtual const Runtime::Domain* HotDomain() const = 0;
+};
+
+}  // namespace Kavra::Core

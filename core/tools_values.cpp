@@ -1,0 +1,182 @@
+// Tools: values of managed fields from stored texts and engine objects.
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include "core/hot_adaptor.h"
+#include "core/tools.h"
+#include "core/tools_lookup.h"
+#include "engine/component_registry.h"
+#include "engine/exception.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/marshal.h"
+#include "runtime/member.h"
+#include "runtime/method.h"
+
+namespace Kavra::Core {
+
+namespace {
+
+Engine::Exception BadFormat() {
+  return Engine::Exception("System.FormatException", "Input string was not in a correct format.");
+}
+Engine::Exception Overflow(std::string_view type) {
+  return Engine::Exception("System.OverflowException",
+                           "Value was either too large or too small for " + std::string(type) + ".");
+}
+
+// The number part of a stored text: surrounding blanks and one leading '+' are allowed, as the runtime's
+// invariant parsers allow them.
+std::string_view NumberPart(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  return text;
+}
+
+template <typename T>
+T ParseNumber(std::string_view text, std::string_view typeName) {
+  text = NumberPart(text);
+  T value{};
+  std::from_chars_result result;
+  if constexpr (std::is_floating_point_v<T>)
+    result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  else
+    result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) throw Overflow(typeName);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty()) throw BadFormat();
+  return value;
+}
+
+template <typename T>
+Runtime::ObjectRef Boxed(const Runtime::Domain& domain, std::string_view text, std::string_view typeName) {
+  T value = ParseNumber<T>(text, typeName);
+  Runtime::DomainScope scope(domain);
+  return Runtime::Marshal::Box(value);
+}
+
+bool IsEngineFacade(const Runtime::Class& type) { return type.Owner().Cache().IsFacadeImage(type.Image()); }
+
+}  // namespace
+
+Runtime::ObjectRef Tools::GetPrimitiveFromString(const Runtime::Class& fieldType, std::string_view val) {
+  const Runtime::Domain& domain = fieldType.Owner();
+  const std::string& name = fieldType.FullName();
+  if (name == "System.SByte") return Boxed<int8_t>(domain, val, "an SByte");
+  if (name == "System.Byte") return Boxed<uint8_t>(domain, val, "an unsigned byte");
+  if (name == "System.Int16") return Boxed<int16_t>(domain, val, "an Int16");
+  if (name == "System.UInt16") return Boxed<uint16_t>(domain, val, "a UInt16");
+  if (name == "System.Int32") return Boxed<int32_t>(domain, val, "an Int32");
+  if (name == "System.UInt32") return Boxed<uint32_t>(domain, val, "a UInt32");
+  if (name == "System.Int64") return Boxed<int64_t>(domain, val, "an Int64");
+  if (name == "System.UInt64") return Boxed<uint64_t>(domain, val, "a UInt64");
+  if (name == "System.Single") return Boxed<float>(domain, val, "a Single");
+  if (name == "System.Double") return Boxed<double>(domain, val, "a Double");
+  if (name == "System.Decimal") {
+    const Runtime::Arg args[] = {Runtime::Arg(val)};
+    return ToolsLookup::CallSupport(domain, "ParseDecimal", args);
+  }
+  if (name == "System.Boolean") {
+    bool value = val.size() == 4 && std::tolower(static_cast<unsigned char>(val[0])) == 't' &&
+                 std::tolower(static_cast<unsigned char>(val[1])) == 'r' &&
+                 std::tolower(static_cast<unsigned char>(val[2])) == 'u' &&
+                 std::tolower(static_cast<unsigned char>(val[3])) == 'e';
+    Runtime::DomainScope scope(domain);
+    return Runtime::Marshal::Box(value);
+  }
+  if (name == "System.String") return domain.NewString(val);
+  return Runtime::ObjectRef();
+}
+
+Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldType, Engine::Object* object) {
+  SceneValue value;
+  Engine::SceneObject* sceneObject = GetSceneObject(object);
+  if (sceneObject == nullptr) return value;
+  const std::string& name = fieldType.FullName();
+  if (name == "Engine.SceneObject") {
+    value.native = sceneObject;
+    return value;
+  }
+  if (name == "Engine.Transform") {
+    value.native = &sceneObject->GetTransform();  // an interface transform replaces the plain one
+    return value;
+  }
+  if (!IsEngineFacade(fieldType)) {
+    // A game class: the first hosted instance that really is one.
+    for (size_t i = 0; i < sceneObject->ComponentCount(); ++i) {
+      const Engine::Component& component = sceneObject->ComponentAt(i);
+      const auto* adaptor = component.IsBeingDestroyed() ? nullptr : dynamic_cast<const IHotAdaptor*>(&component);
+      if (adaptor == nullptr || adaptor->HotDomain() != &fieldType.Owner()) continue;
+      Runtime::ObjectRef instance = adaptor->HotInstance();
+      if (instance && fieldType.IsAssignableFrom(fieldType.Owner().ClassOf(instance))) {
+        value.managed = Runtime::GcHandle::Strong(instance);
+        return value;
+      }
+    }
+    return value;
+  }
+  // An engine component type: the scene object's component registered under the class's name.
+  if (Engine::ComponentRegistry::Get().Find(fieldType.Name()) != nullptr) value.native = sceneObject->GetComponent(fieldType.Name());
+  return value;
+}
+
+bool Tools::MakeHotArray(const Runtime::Field& field, bool primitive, Runtime::GcHandle& result,
+                         const std::vector<std::string>* pLst, const std::vector<Engine::Object*>* lst) {
+  const Runtime::Domain& domain = field.Owner().Owner();
+  const std::string owner = ToolsLookup::QualifiedName(field.Owner());  // Args refer to their texts
+  const Runtime::Arg fieldArgs[] = {Runtime::Arg(owner), Runtime::Arg(field.Name())};
+  std::string fieldType = ToolsLookup::CallSupport(domain, "FieldTypeName", fieldArgs).Utf8();
+  if (fieldType.empty()) return false;
+  const Runtime::Arg typeArg[] = {Runtime::Arg(fieldType)};
+  std::string elementName = ToolsLookup::CallSupport(domain, "ElementTypeName", typeArg).Utf8();
+  if (elementName.empty()) return false;
+  Runtime::Class* element = ToolsLookup::FromQualifiedName(domain, elementName);
+  if (element == nullptr) return false;
+  bool isArray = ToolsLookup::CallSupport(domain, "IsArray", typeArg).Unbox<bool>();
+
+  const Runtime::Arg elementArg[] = {Runtime::Arg(elementName)};
+  Runtime::ObjectRef list = ToolsLookup::CallSupport(domain, "NewList", elementArg);
+  auto add = [&](Runtime::ObjectRef item) {
+    const Runtime::Arg args[] = {Runtime::Arg(list), Runtime::Arg(item)};
+    if (ToolsLookup::CallSupport(domain, "AddItem", args).Unbox<bool>()) return;
+    // Not assignable: the slot keeps the element type's default (none for reference types).
+    const Runtime::Arg fallback[] = {Runtime::Arg(list), Runtime::Arg(ToolsLookup::CallSupport(domain, "DefaultOf", elementArg))};
+    ToolsLookup::CallSupport(domain, "AddItem", fallback);
+  };
+  if (pLst != nullptr && primitive) {
+    for (const std::string& text : *pLst) add(GetPrimitiveFromString(*element, text));
+  } else if (lst != nullptr) {
+    for (Engine::Object* object : *lst) {
+      SceneValue value = GetInstanceFromSceneObject(*element, object);
+      add(value.managed ? value.managed.Target() : ToolsLookup::WrapEngineObject(value.native));
+    }
+  }
+  if (isArray) {
+    const Runtime::Arg listArg[] = {Runtime::Arg(list)};
+    result = Runtime::GcHandle::Strong(ToolsLookup::CallSupport(domain, "ToArray", listArg));
+  } else {
+    result = Runtime::GcHandle::Strong(list);
+  }
+  return true;
+}
+
+Runtime::ObjectRef Tools::ConvertSimpleType(Runtime::ObjectRef value, const Runtime::Class& destinationType) {
+  const std::string destination = ToolsLookup::QualifiedName(destinationType);
+  const Runtime::Arg args[] = {Runtime::Arg(value), Runtime::Arg(destination)};
+  return ToolsLookup::CallSupport(destinationType.Owner(), "ConvertSimpleType", args);
+}
+
+bool Tools::TrySetField(Runtime::ObjectRef instance, const Runtime::Field& field, const Runtime::Arg& value) {
+  try {
+    field.Set(instance, value);
+    return true;
+  } catch (const Engine::Exception& e) {
+    if (e.Type() == "System.ArgumentException") return false;  // refused before anything was stored
+    throw;
+  }
+}
+
+}  // namespace Kavra::Core

@@ -1,0 +1,110 @@
+using System;
+using System.Collections.Generic;
+using System.Text;
+
+namespace Kavra.Interface
+{
+    // What the registration steps teach one domain. The steps write here; the native host reads the result
+    // once they have run and keeps it with the domain. Managed types are real runtime types in this host, so
+    // a registration names what the native side accepts or provides rather than building a bridge.
+    public sealed class DomainRegistry
+    {
+        sealed class Entry
+        {
+            public string kind, name, value, step;
+        }
+
+        readonly List<Entry> entries = new List<Entry>();
+        // Set by the host to the step that is running, so that each entry names the step that made it.
+        internal string currentStep = "";
+
+        // The native adaptor that hosts instances of classes deriving from nativeBase. A base already taken
+        // keeps its first adaptor.
+        public void RegisterAdaptor(Type nativeBase, string adaptorName)
+        {
+            if (nativeBase == null) throw new ArgumentNullException("nativeBase");
+            if (string.IsNullOrEmpty(adaptorName)) throw new ArgumentException("An adaptor needs a name.", "adaptorName");
+            foreach (var e in entries)
+                if (e.kind == "adaptor" && e.name == nativeBase.FullName) return;
+            Add("adaptor", nativeBase.FullName, adaptorName);
+        }
+
+        // A delegate type that native callbacks accept from managed code. A later registration of the same
+        // type replaces the earlier one.
+        public void RegisterDelegateConvertor(Type callbackType)
+        {
+            RequireDelegate(callbackType, "callbackType");
+            string name = callbackType.ToString();
+            entries.RemoveAll(e => e.kind == "convertor" && e.name == name);
+            Add("convertor", name, Arity(callbackType));
+        }
+
+        // A delegate signature native code invokes: an action (no result) or a function (the last type argument
+        // is the result).
+        public void RegisterMethodDelegate(Type actionType)
+        {
+            RequireDelegate(actionType, "actionType");
+            if (Invoke(actionType).ReturnType != typeof(void))
+                throw new ArgumentException(actionType + " returns a value; register it as a function delegate.", "actionType");
+            Add("action", actionType.ToString(), Arity(actionType));
+        }
+
+        public void RegisterFunctionDelegate(Type functionType)
+        {
+            RequireDelegate(functionType, "functionType");
+            if (Invoke(functionType).ReturnType == typeof(void))
+                throw new ArgumentException(functionType + " returns nothing; register it as a method delegate.", "functionType");
+            Add("function", functionType.ToString(), Arity(functionType));
+        }
+
+        // An engine value struct passed by value to native code; the host checks that it mirrors a native struct.
+        public void RegisterValueTypeBinder(Type valueType)
+        {
+            if (valueType == null) throw new ArgumentNullException("valueType");
+            if (!valueType.IsValueType) throw new ArgumentException(valueType + " is not a value type.", "valueType");
+            Add("binder", valueType.FullName, "");
+        }
+
+        // Which native handler a facade method's internal call reaches in this domain.
+        public void RegisterMethodRedirection(string method, string handler)
+        {
+            if (string.IsNullOrEmpty(method)) throw new ArgumentException("A redirection needs a method.", "method");
+            Add("redirection", method, handler ?? "");
+        }
+
+        // A hosted library whose own hooks were installed for this domain.
+        public void RegisterLibrary(string library)
+        {
+            if (string.IsNullOrEmpty(library)) throw new ArgumentException("A library needs a name.", "library");
+            Add("library", library, "");
+        }
+
+        // For the host: one line per entry, "kind\tname\tvalue\tstep", in registration order.
+        internal string Describe()
+        {
+            var text = new StringBuilder();
+            foreach (var e in entries)
+                text.Append(e.kind).Append('\t').Append(e.name).Append('\t').Append(e.value).Append('\t').Append(e.step).Append('\n');
+            return text.ToString();
+        }
+
+        void Add(string kind, string name, string value)
+        {
+            entries.Add(new Entry { kind = kind, name = name, value = value, step = currentStep });
+        }
+
+        static void RequireDelegate(Type type, string parameter)
+        {
+            if (type == null) throw new ArgumentNullException(parameter);
+            if (!typeof(Delegate).IsAssignableFrom(type) || type.IsAbstract)
+                throw new ArgumentException(type + " is not a delegate type.", parameter);
+        }
+
+        static System.Reflection.MethodInfo Invoke(Type delegateType) { return delegateType.GetMethod("Invoke"); }
+
+        static string Arity(Type delegateType)
+        {
+            return Invoke(delegateType).GetParameters().Length.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+    }
+}

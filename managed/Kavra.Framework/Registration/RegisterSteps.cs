@@ -1,0 +1,190 @@
+// The framework's registration steps, in the order they run: the project's own additions (Kavra.Helper) first,
+// then the framework's (Kavra.Core). They are declared in this one file so that declaration order is run order.
+// Delegates, adaptor bases and value structs are real runtime types in this host: each step tells the native
+// side what it accepts or provides, rather than building converters.
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Runtime.CompilerServices;
+using System.Threading;
+using System.Threading.Tasks;
+using Kavra.Interface;
+
+namespace Kavra.Helper
+{
+    // Registers the project's native callback types that accept managed delegates (the later framework step
+    // registers three of them again, and its registration stands).
+    public sealed class DelegateConvertorRegister : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterDelegateConvertor(typeof(Comparison<object>));
+            domain.RegisterDelegateConvertor(typeof(Predicate<KeyValuePair<string, object>>));
+            domain.RegisterDelegateConvertor(typeof(AsyncCallback));
+            domain.RegisterDelegateConvertor(typeof(EventHandler<UnobservedTaskExceptionEventArgs>));
+        }
+    }
+
+    // Registers the function-delegate signatures the project's native code invokes.
+    public sealed class FunctionDelegateRegister : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterFunctionDelegate(typeof(Func<bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<int>));
+            domain.RegisterFunctionDelegate(typeof(Func<float>));
+            domain.RegisterFunctionDelegate(typeof(Func<string>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, object, int>));
+        }
+    }
+
+    // Registers the action and function signatures the project's callbacks use.
+    public sealed class MethodDelegateRegister : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterMethodDelegate(typeof(Action<int>));
+            domain.RegisterMethodDelegate(typeof(Action<float>));
+            domain.RegisterMethodDelegate(typeof(Action<string>));
+            domain.RegisterMethodDelegate(typeof(Action<bool>));
+            domain.RegisterMethodDelegate(typeof(Action<object>));
+            domain.RegisterMethodDelegate(typeof(Action<int, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<string, bool>));
+        }
+    }
+
+    // The project's place for more value-type binders; it registers nothing.
+    public sealed class ValueTypeBinderRegister : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+        }
+    }
+}
+
+namespace Kavra.Core
+{
+    // Registers, per native base, the native adaptor that hosts managed classes deriving from it; the first
+    // adaptor of a base stays. Bases without a facade class yet are registered by the parts that bring them.
+    public sealed class RegisterAdaptors : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterAdaptor(typeof(IEnumerator), "CoroutineAdapter");
+            domain.RegisterAdaptor(typeof(Exception), "ExceptionAdapter");
+            domain.RegisterAdaptor(typeof(IAsyncStateMachine), "IAsyncStateMachineClassInheritanceAdaptor");
+            domain.RegisterAdaptor(typeof(Engine.ScriptComponent), "HotComponentAdapter");
+            domain.RegisterAdaptor(typeof(MyDarg), "ProjectAdapter.MyDargAdapter");
+        }
+    }
+
+    // Registers the framework's native callback types that accept managed delegates; the parameterless engine
+    // callback is registered twice and the second registration stands.
+    public sealed class RegisterDelegateConvertor : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterDelegateConvertor(typeof(Predicate<string>));
+            domain.RegisterDelegateConvertor(typeof(ParameterizedThreadStart));
+            domain.RegisterDelegateConvertor(typeof(Action<string>));
+            domain.RegisterDelegateConvertor(typeof(Action<bool>));
+            domain.RegisterDelegateConvertor(typeof(WaitCallback));
+            domain.RegisterDelegateConvertor(typeof(Action));
+            domain.RegisterDelegateConvertor(typeof(Action<float>));
+            domain.RegisterDelegateConvertor(typeof(UnhandledExceptionEventHandler));
+            domain.RegisterDelegateConvertor(typeof(Predicate<object>));
+            domain.RegisterDelegateConvertor(typeof(Action<int>));
+            domain.RegisterDelegateConvertor(typeof(ThreadStart));
+            domain.RegisterDelegateConvertor(typeof(Predicate<KeyValuePair<string, object>>));
+            domain.RegisterDelegateConvertor(typeof(EventHandler<UnobservedTaskExceptionEventArgs>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<long>));
+            domain.RegisterDelegateConvertor(typeof(Action));
+        }
+    }
+
+    // Registers the function-delegate signatures the framework's native code invokes (conditions, getters).
+    public sealed class RegisterFunctionDelegate : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterFunctionDelegate(typeof(Func<bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<float>));
+            domain.RegisterFunctionDelegate(typeof(Func<int>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<string, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<long, long, int>));
+        }
+    }
+
+    // Installs the hooks of the hosted serialization libraries. None is hosted in the facades: the runtime's
+    // own serializers work on managed types as they are, so there is nothing to install.
+    public sealed class RegisterLibraries : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+        }
+    }
+
+    // JSON exporters and importers. The runtime reads and writes managed types itself and no JSON library is
+    // hosted in the facades yet, so this registers nothing.
+    public sealed class RegisterJson : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+        }
+    }
+
+    // Registers the action signatures the framework's native code invokes (life-cycle work, queued actions,
+    // progress and completion callbacks).
+    public sealed class RegisterMethodDelegate : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterMethodDelegate(typeof(Action));
+            domain.RegisterMethodDelegate(typeof(Action<object>));
+            domain.RegisterMethodDelegate(typeof(Action<float>));
+            domain.RegisterMethodDelegate(typeof(Action<bool>));
+            domain.RegisterMethodDelegate(typeof(Action<string>));
+            domain.RegisterMethodDelegate(typeof(Action<int>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, object>));
+        }
+    }
+
+    // Chooses the native handlers the facade's log calls reach in this domain: the managed-code log
+    // replacements only while the log switches are on at registration.
+    public sealed class RegisterMethodRedirection : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            if (Log.OpenLog)
+            {
+                domain.RegisterMethodRedirection("Kavra.Core.Log::Print", "HotLog");
+                domain.RegisterMethodRedirection("Kavra.Core.Log::PrintWarning", "HotLog");
+                domain.RegisterMethodRedirection("Kavra.Core.Log::Warning", "HotLog");
+                domain.RegisterMethodRedirection("Kavra.Core.Log::Highlight", "HotLog");
+                domain.RegisterMethodRedirection("Engine.Debug::Log", "HotLog");
+                domain.RegisterMethodRedirection("Engine.Debug::LogWarning", "HotLog");
+            }
+            if (Log.OpenLogError)
+            {
+                domain.RegisterMethodRedirection("Kavra.Core.Log::PrintError", "HotLog");
+                domain.RegisterMethodRedirection("Kavra.Core.Log::Error", "HotLog");
+                domain.RegisterMethodRedirection("Engine.Debug::LogError", "HotLog");
+            }
+        }
+    }
+
+    // Registers the engine value structs that cross to native code by value; the host checks that each one
+    // mirrors a native struct.
+    public sealed class RegisterValueTypeBinder : IRegisterHelper
+    {
+        public void Register(DomainRegistry domain)
+        {
+            domain.RegisterValueTypeBinder(typeof(Engine.Vector2));
+            domain.RegisterValueTypeBinder(typeof(Engine.Vector3));
+            domain.RegisterValueTypeBinder(typeof(Engine.Quaternion));
+        }
+    }
+}

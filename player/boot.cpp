@@ -1,0 +1,61 @@
+#include "player/boot.h"
+
+#include <stdexcept>
+
+#include "bridge/boot_setup.h"
+#include "bridge/init_kavra.h"
+#include "bridge/k_stream.h"
+#include "content/updater.h"
+#include "managed/glue/framework_icalls.h"
+#include "runtime/host.h"
+#include "runtime/icall.h"
+
+namespace Player {
+
+namespace {
+
+std::optional<Vessa::AssetLoadMode> ModeSetting(const nlohmann::json& settings) {
+  if (!settings.contains("loadMode")) return std::nullopt;
+  const auto& value = settings.at("loadMode");
+  auto mode = value.is_string() ? Kavra::Core::Updater::ParseMode(value.get<std::string>()) : std::nullopt;
+  if (!mode) throw std::runtime_error("app.json: \"loadMode\" must be \"Develop\", \"Local\" or \"Build\"");
+  return mode;
+}
+
+}  // namespace
+
+BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& options) {
+  BootSettings settings;
+  const nlohmann::json& json = manifest.settings;
+  try {
+    settings.facadeFolder = manifest.folder / json.value("facades", std::string("Managed"));
+    settings.mode = ModeSetting(json);
+    if (json.contains("gameScene")) settings.gameScene = json.at("gameScene").get<std::string>();
+    if (json.contains("fallbackKey")) settings.fallbackKey = json.at("fallbackKey").get<std::string>();
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("app.json settings: ") + e.what());
+  }
+  for (size_t i = 0; i + 1 < options.extra.size(); i += 2) {
+    if (options.extra[i] != "--mode") continue;
+    settings.forcedMode = Kavra::Core::Updater::ParseMode(options.extra[i + 1]);
+    if (!settings.forcedMode) throw std::invalid_argument("--mode needs Develop, Local or Build");
+  }
+  if (settings.fallbackKey && settings.fallbackKey->size() < 16)
+    throw std::runtime_error("app.json: \"fallbackKey\" must have at least 16 characters");
+  return settings;
+}
+
+void StartBoot(const BootSettings& settings) {
+  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+  Runtime::HostOptions host;
+  host.facadeDirectory = settings.facadeFolder;
+  Runtime::Host::Start(host);
+  if (settings.fallbackKey) Kavra::Core::KStream::SetFallbackKey(*settings.fallbackKey);
+  Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode});
+  Kavra::Core::RegisterBootComponents();
+  Kavra::Core::InstallBootHooks();
+}
+
+void StopBoot() { Kavra::Core::InitKavra::Reset(); }
+
+}  // namespace Player
