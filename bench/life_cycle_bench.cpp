@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/read_file.h"
 #include "core/life_cycle.h"
 #include "engine/clock.h"
 #include "engine/engine_state.h"
@@ -71,16 +72,6 @@ struct Setup {
   Thunk<void()> fixedUpdate, update, lateUpdate;
 };
 Setup* g_setup = nullptr;
-
-std::vector<std::byte> Read(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::vector<std::byte> bytes;
-  std::byte chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(file);
-  return bytes;
-}
 
 void BareFrame() {
   ManagedCallScope scope(*g_setup->domain);
@@ -145,7 +136,7 @@ int main(int argc, char** argv) {
 
   Setup setup;
   setup.domain = Domain::Create("bench");
-  Assembly& hot = setup.domain->LoadAssembly(Read(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Assembly& hot = setup.domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
   Class& body = *hot.FindClass("HotUpdateScripts.CountingBody");
   setup.fixedUpdate = Thunk<void()>(*body.FindMethod("FixedUpdate", 0));
   setup.update = Thunk<void()>(*body.FindMethod("Update", 0));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/read_file.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/call_scope.h"
@@ -41,16 +42,6 @@ struct Setup {
   Thunk<void()> thunk;
 };
 Setup* g_setup = nullptr;
-
-std::vector<std::byte> Read(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::vector<std::byte> bytes;
-  std::byte chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(file);
-  return bytes;
-}
 
 // Every measurement runs with the domain current, as the main thread's frame loop runs.
 void BM_ReflectiveInvoke(benchmark::State& state) {
@@ -119,7 +110,7 @@ int main(int argc, char** argv) {
 
   Setup setup;
   setup.domain = Domain::Create("bench");
-  Assembly& hot = setup.domain->LoadAssembly(Read(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Assembly& hot = setup.domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
   Class& ticker = *hot.FindClass("HotUpdateScripts.Ticker");
   setup.ticker = GcHandle::Strong(ticker.Instantiate());
   setup.update = ticker.FindMethod("Update", 0);

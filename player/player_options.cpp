@@ -8,7 +8,7 @@
 namespace Player {
 
 std::string Usage() {
-  return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR]\n";
+  return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR] [--mode Develop|Local|Build]\n";
 }
 
 PlayerOptions ParseOptions(int argc, char** argv) {

@@ -22,13 +22,7 @@
 #include "runtime/domain.h"
 #include "runtime/method.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVRA_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVRA_UNDER_ASAN 1
-#endif
-#endif
+#include "support/sanitizer.h"
 
 namespace KavraTest {
 namespace {
