@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/read_file.h"
+#include "bench/fixture_host.h"
 #include "core/life_cycle.h"
 #include "engine/clock.h"
 #include "engine/engine_state.h"
@@ -62,9 +62,6 @@ using namespace Runtime;
 
 constexpr int kObjects = 10000;
 constexpr int kCallsPerFrame = 3 * kObjects;
-
-void Ignore(std::string) {}
-void IgnoreFail(std::string, std::string) {}
 
 struct Setup {
   std::unique_ptr<Domain> domain;
@@ -128,15 +125,11 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  Kavra::Facade::RegisterFrameworkIcalls(Icalls());
-  Icalls().Add("HotUpdateScripts.Probe", {Icall<&Ignore>("Record"), Icall<&IgnoreFail>("Fail")});
-  HostOptions options;
-  options.facadeDirectory = KAVRA_MANAGED_DIR;
-  Host::Start(options);
+  KavraBench::StartFixtureHost();
 
   Setup setup;
   setup.domain = Domain::Create("bench");
-  Assembly& hot = setup.domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Assembly& hot = KavraBench::LoadFixture(*setup.domain);
   Class& body = *hot.FindClass("HotUpdateScripts.CountingBody");
   setup.fixedUpdate = Thunk<void()>(*body.FindMethod("FixedUpdate", 0));
   setup.update = Thunk<void()>(*body.FindMethod("Update", 0));

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/read_file.h"
+#include "bench/fixture_host.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/call_scope.h"
@@ -29,10 +29,6 @@ namespace {
 using namespace Runtime;
 
 constexpr int kLoopCalls = 10000;  // calls per managed-loop iteration
-
-// The fixture's Probe calls are not exercised here; any implementation satisfies the runtime.
-void Ignore(std::string) {}
-void IgnoreFail(std::string, std::string) {}
 
 struct Setup {
   std::unique_ptr<Domain> domain;
@@ -102,15 +98,11 @@ class Collector : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Kavra::Facade::RegisterFrameworkIcalls(Icalls());
-  Icalls().Add("HotUpdateScripts.Probe", {Icall<&Ignore>("Record"), Icall<&IgnoreFail>("Fail")});
-  HostOptions options;
-  options.facadeDirectory = KAVRA_MANAGED_DIR;
-  Host::Start(options);
+  KavraBench::StartFixtureHost();
 
   Setup setup;
   setup.domain = Domain::Create("bench");
-  Assembly& hot = setup.domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Assembly& hot = KavraBench::LoadFixture(*setup.domain);
   Class& ticker = *hot.FindClass("HotUpdateScripts.Ticker");
   setup.ticker = GcHandle::Strong(ticker.Instantiate());
   setup.update = ticker.FindMethod("Update", 0);

@@ -1,0 +1,45 @@
+#pragma once
+// What every benchmark against real Mono does first: bind the framework's internal calls (and the fixture's
+// probe calls, which the benchmarks never exercise), start the host, and load the fixture assembly.
+
+#include <cstddef>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "managed/glue/framework_icalls.h"
+#include "runtime/assembly.h"
+#include "runtime/domain.h"
+#include "runtime/host.h"
+#include "runtime/icall.h"
+
+namespace KavraBench {
+
+inline std::vector<std::byte> ReadFileBytes(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::vector<std::byte> bytes;
+  std::byte chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(file);
+  return bytes;
+}
+
+inline void IgnoreRecord(std::string) {}
+inline void IgnoreFail(std::string, std::string) {}
+
+inline void StartFixtureHost() {
+  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+  Runtime::Icalls().Add("HotUpdateScripts.Probe",
+                        {Runtime::Icall<&IgnoreRecord>("Record"), Runtime::Icall<&IgnoreFail>("Fail")});
+  Runtime::HostOptions options;
+  options.facadeDirectory = KAVRA_MANAGED_DIR;
+  Runtime::Host::Start(options);
+}
+
+inline Runtime::Assembly& LoadFixture(Runtime::Domain& domain) {
+  return domain.LoadAssembly(ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+}
+
+}  // namespace KavraBench
