@@ -1,6 +1,7 @@
 #pragma once
 // IHotAdaptor: what every adaptor component exposes about the managed object it hosts. Adaptor components
-// derive from Engine::Component and from this interface; the tools find them by it.
+// derive from Engine::Component and from this interface; the tools find them by it, and the bridge binds
+// them through it (add the component, bind the instance, then call the wake-up handler).
 
 #include "runtime/object_ref.h"
 
@@ -18,6 +19,11 @@ class IHotAdaptor {
   virtual Runtime::ObjectRef HotInstance() const = 0;
   // The domain the hosted object lives in; null when none.
   virtual const Runtime::Domain* HotDomain() const = 0;
+  // Hosts `instance` of `domain`; a null instance (or domain) leaves the adaptor unbound.
+  virtual void BindHot(Runtime::Domain* domain, Runtime::ObjectRef instance) = 0;
+  // The wake-up handler ("Awake"): once bound, hands the managed life-cycle to the dispatcher; does nothing
+  // when unbound, already waking or awake.
+  virtual void WakeUp() = 0;
 };
 
 }  // namespace Kavra::Core

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "core/time_mgr.h"
 #include "engine/scene_manager.h"
+#include "engine/web_request.h"
 #include "player/app_manifest.h"
 #include "player/boot.h"
 #include "player/player_options.h"
@@ -23,6 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kFrameIoWait = 1.0;  // seconds
 
 fs::path DefaultDataFolder(const Player::AppManifest& manifest) {
   if (const char* home = std::getenv("HOME"); home && *home)
@@ -46,8 +49,9 @@ void ConfigureApplication(const Player::AppManifest& manifest, const Player::Pla
 }
 
 // Steps frames until the game quits or the given frames or seconds have passed. With --frames every frame
-// lasts one target-rate interval of game time and of real time, and runs at once; otherwise frames are paced
-// in real time.
+// lasts one target-rate interval of game time and of real time, and runs as soon as the web requests in
+// flight have finished (each waited for at most kFrameIoWait), so a run sees its transfers complete after
+// the same frames however fast the machine is; otherwise frames are paced in real time.
 void Run(const Player::PlayerOptions& options) {
   auto& loop = Engine::FrameLoop::Get();
   std::shared_ptr<Player::SteppedClock> stepped;
@@ -65,6 +69,7 @@ void Run(const Player::PlayerOptions& options) {
     const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
     const float interval = 1.0f / static_cast<float>(rate);
     if (options.frames) {
+      if (Engine::WebRequests::Pending() > 0) Engine::WebRequests::WaitForCompletion(kFrameIoWait);
       stepped->Advance(interval);
       loop.Step(interval);
       continue;

@@ -34,6 +34,11 @@ class TestAdaptor final : public Engine::Component, public Kavra::Core::IHotAdap
   const Runtime::Domain* domain = nullptr;
   ObjectRef HotInstance() const override { return instance.Target(); }
   const Runtime::Domain* HotDomain() const override { return domain; }
+  void BindHot(Runtime::Domain* owner, ObjectRef object) override {
+    domain = owner;
+    instance = Runtime::GcHandle::Strong(object);
+  }
+  void WakeUp() override {}
 };
 
 class ToolsTest : public ::testing::Test {

@@ -1,0 +1,1 @@
+Shader "Demo/Outline" {}
