@@ -4,6 +4,7 @@
 #include <span>
 
 #include "bridge/asset_dll_loader.h"
+#include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind_mgr.h"
 #include "bridge/dll_mgr.h"
 #include "bridge/init_kavra.h"
@@ -21,6 +22,7 @@ void RegisterBootComponents() {
   registry.Register<InitKavra>("InitKavra", &InitKavra::ReadSettings);
   registry.Register<ClassBindMgr>("ClassBindMgr");
   RegisterUpdateComponents();
+  AddBridgeAdaptorFactories();
 }
 
 void InstallBootHooks() {

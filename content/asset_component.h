@@ -198,6 +198,38 @@ class AssetComponent {
   static void UnLoadAllHaveHandlerAssets();                        // the callers' handles
   static void UnLoadPackageHaveHandlerAssets(std::string_view bundlePackageNames);
 
+  // --- Update check and download ------------------------------------------------------------------------
+  // Load mode Build only. Runs on the main thread as web requests whose completions, in later frames, carry
+  // it on. The record of one run: content/update_bundle_data_info.h. File names from the server's logs must
+  // stay inside their package folder (package_paths.h); any other name fails the check.
+  using UpdateRun = std::shared_ptr<class UpdateBundleDataInfo>;
+  // Package names with their road, in order: true checks the CRC-32 of every listed file as the device
+  // holds it, five at a time; false trusts the CRC log and the shipped version log.
+  using PackageRoads = std::vector<std::pair<std::string, bool>>;
+
+  // Compares each package with the server's version log. Outside Build the record has nothing to fetch (in
+  // Local the writable root becomes the shipped one). A package whose log cannot be fetched (or fails its
+  // signature) is left out with a line. A malformed log or a file error fails the task, with the writers
+  // opened so far closed. NeedUpdate with writers open when there are files to fetch.
+  static LoadTask<UpdateRun> CheckAllBundlePackageUpdate(PackageRoads bundlePackageNames);
+  // The server's version log as text, or none with a line. When AssetComponentConfig::VersionLogPublicKey
+  // is set, "VersionLogs.txt.sig" must hold a valid signature of it.
+  static LoadTask<std::optional<std::string>> GetRemoteBundlePackageVersionLog(std::string bundlePackageName);
+  // The two roads for one package: fill the version pair, the kind and the files to fetch.
+  static SignalTask CalcNeedUpdateBundle(const UpdateRun& info, std::string bundlePackageName,
+                                         std::string remoteVersionLog, std::string localVersionLog);
+  static SignalTask CalcNeedUpdateBundleFileCRC(const UpdateRun& info, std::string bundlePackageName,
+                                                std::string remoteVersionLog, std::string localVersionLog);
+  // One file check of the CRC road: true when the device's copy differs from the line (a missing copy
+  // always does). A blank line gives false; a line that is not a valid file line fails the task.
+  static LoadTask<bool> CheckFileCRC(std::string remoteVersionDataLine, std::string bundlePackageName);
+  // Fetches what the check found, at most MaxDownLoadCount at once; each file is checked against its
+  // version-log line, stored under a temporary name and renamed into place, then its CRC-log record is
+  // appended. Then each package's logs are stored, its version log last. True when all of that is done;
+  // false, with lines, when the run is cancelled, a file fails every attempt or cannot be stored, a log
+  // cannot be fetched, there is nothing to fetch, or the mode is not Build.
+  static LoadTask<bool> DownLoadUpdate(const UpdateRun& info);
+
   // --- Engine reset --------------------------------------------------------------------------------------
   // Forgets every package, pool, delay, pooled handle and callback without unloading anything (the engine's
   // own reset drops the bundles); the handle ids start again at 1. For hosts that restart, and tests.

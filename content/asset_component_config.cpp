@@ -24,6 +24,8 @@ void AssetComponentConfig::ResetToDefaults() {
   MaxDownLoadCount = 8;
   ReDownLoadCount = 3;
   DefaultBundlePackageName.clear();
+  VersionLogPublicKey.clear();
+  DownLoadStallSeconds = 30;
 }
 
 }  // namespace Vessa

@@ -26,6 +26,12 @@ struct AssetComponentConfig {
   static inline int32_t MaxDownLoadCount = 8;  // downloads running at once
   static inline int32_t ReDownLoadCount = 3;   // attempts per downloaded file
   static inline std::string DefaultBundlePackageName;  // package of operations given no package name
+  // Ed25519 public key (32 raw bytes, base64 or hexadecimal) that signs the packages' version logs; empty:
+  // version logs are taken unverified.
+  static inline std::string VersionLogPublicKey;
+  // An update transfer that receives next to nothing (under 1 byte/s) for this many seconds fails its
+  // attempt; 0 = never.
+  static inline int32_t DownLoadStallSeconds = 30;
 
   // Back to the values above, the folders following the engine's again; for hosts that restart and tests.
   static void ResetToDefaults();

@@ -9,7 +9,7 @@ namespace Kavra::Core {
 void RegisterUpdateComponents() {
   auto& registry = Engine::ComponentRegistry::Get();
   registry.Register<Updater>("Updater", &Updater::ReadSettings);
-  registry.Register<UpdateScreen>("UpdateScreen");
+  registry.Register<UpdateScreen>("UpdateScreen", &UpdateScreen::ReadSettings);
 }
 
 }  // namespace Kavra::Core

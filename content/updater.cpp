@@ -2,10 +2,9 @@
 
 #include "content/asset_component.h"
 #include "content/asset_component_config.h"
-#include "content/asset_mgr.h"
+#include "content/message_box.h"
 #include "content/update_screen.h"
 #include "core/log.h"
-#include "engine/application.h"
 #include "engine/exception.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
@@ -74,6 +73,7 @@ void Updater::OnWake() {
     return;
   }
   if (HostDefaults().forcedMode) mode = *HostDefaults().forcedMode;
+  if (HostDefaults().forcedBaseURL) baseURL = *HostDefaults().forcedBaseURL;
   if (!baseURL.ends_with('/')) baseURL += '/';
   Vessa::AssetComponentConfig::AssetLoadMode = mode;
   Vessa::AssetComponentConfig::BundleServerUrl = baseURL;
@@ -102,42 +102,15 @@ void Updater::StartUpdate() {
     Log::PrintError(Engine::LogArg(std::string_view("Updater: the start scene has no update screen to report to.")));
     reporter = std::make_shared<SilentUpdater>();
   }
-  UpdatePackage(mainPackageName, std::move(reporter), mainPackageCheckCRC, mainPackageKey, gameScene);
-}
-
-void Updater::UpdatePackage(std::string bundlePackageName, std::shared_ptr<IUpdater> updater, bool /*checkCRC*/,
-                            std::string key, std::string nextScene) {
-  const Vessa::AssetLoadMode loadMode = Vessa::AssetComponentConfig::AssetLoadMode;
-  // The remote version comes from the update check, which only load mode Build runs.
-  const int32_t remote = -1;
-  if (remote < 0 && loadMode == Vessa::AssetLoadMode::Build) {
-    Log::PrintError(Engine::LogArg(std::string_view("无法获取服务器信息")));
-    updater->OnUpdateFinish(false);
-    return;
-  }
-  if (remote < 0) Log::PrintWarning(Engine::LogArg(std::string_view("非Build模式会忽略版本索引")));
-  updater->OnVersion("资源版本号: v" + Engine::Application::Version() + "res" + std::to_string(remote));
-  Engine::Debug::Log(Engine::LogArg("ver = " + std::to_string(remote) + "  取余100 = " + std::to_string(remote % 100)));
-  Finish(std::move(bundlePackageName), std::move(updater), "下载完成", std::move(key), std::move(nextScene));
-}
-
-void Updater::Finish(std::string bundlePackageName, std::shared_ptr<IUpdater> updater, std::string_view text,
-                     std::string key, std::string nextScene) {
-  updater->OnProgress(1);
-  updater->OnMessage(text);
-  std::optional<std::string> secret = key.empty() ? std::nullopt : std::optional<std::string>(key);
-  Vessa::AssetComponent::Initialize(bundlePackageName, secret)
-      .OnCompleted([package = bundlePackageName, updater, nextScene](const auto&) {
-        updater->OnUpdateFinish(true);
-        if (nextScene.empty()) return;
-        updater->OnMessage("加载场景");
-        AssetMgr::LoadSceneAsync(
-            nextScene, false, package, [updater](float progress) { updater->OnLoadSceneProgress(progress); },
-            [updater](Engine::SceneLoadOperation&) { updater->OnLoadSceneFinish(); });
-      });
+  UpdatePackage(mainPackageName, std::move(reporter), mainPackageCheckCRC, nullptr, mainPackageKey, gameScene);
 }
 
 void Updater::OnUpdate() { Vessa::AssetComponent::Tick(); }
+
+void Updater::OnDestroyed() {
+  // A second update component that removed itself leaves the first one's dialogs alone.
+  if (_instance.Get() == this || !_instance) MessageBox::Dispose();
+}
 
 void Updater::OnApplicationQuit() { APIs::BattleOutPut::SaveLog(APIs::BattleOutPut::GetErrorLog()); }
 

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "adaptors/register_adaptors.h"
 #include "bridge/boot_setup.h"
 #include "bridge/init_kavra.h"
 #include "bridge/k_stream.h"
+#include "content/asset_component_config.h"
 #include "content/updater.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
@@ -32,6 +34,8 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
     settings.mode = ModeSetting(json);
     if (json.contains("gameScene")) settings.gameScene = json.at("gameScene").get<std::string>();
     if (json.contains("fallbackKey")) settings.fallbackKey = json.at("fallbackKey").get<std::string>();
+    if (json.contains("versionLogPublicKey"))
+      settings.versionLogPublicKey = json.at("versionLogPublicKey").get<std::string>();
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("app.json settings: ") + e.what());
   }
@@ -40,6 +44,7 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
     settings.forcedMode = Kavra::Core::Updater::ParseMode(options.extra[i + 1]);
     if (!settings.forcedMode) throw std::invalid_argument("--mode needs Develop, Local or Build");
   }
+  settings.server = options.server;
   if (settings.fallbackKey && settings.fallbackKey->size() < 16)
     throw std::runtime_error("app.json: \"fallbackKey\" must have at least 16 characters");
   return settings;
@@ -51,8 +56,10 @@ void StartBoot(const BootSettings& settings) {
   host.facadeDirectory = settings.facadeFolder;
   Runtime::Host::Start(host);
   if (settings.fallbackKey) Kavra::Core::KStream::SetFallbackKey(*settings.fallbackKey);
-  Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode});
+  Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode, settings.server});
+  if (settings.versionLogPublicKey) Vessa::AssetComponentConfig::VersionLogPublicKey = *settings.versionLogPublicKey;
   Kavra::Core::RegisterBootComponents();
+  Kavra::Adaptors::RegisterAdaptors();
   Kavra::Core::InstallBootHooks();
 }
 

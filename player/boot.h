@@ -8,6 +8,9 @@
 //                  sets one (default Develop); --mode on the command line overrides both
 //   "gameScene"    the scene the update component loads when its scene gives none
 //   "fallbackKey"  the decrypting stream's fallback key (at least 16 characters)
+//   "versionLogPublicKey"  the Ed25519 public key (base64 or hexadecimal) that must sign the content
+//                  server's version logs; without it they are taken unverified
+// --server URL on the command line overrides the update component's content server.
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +28,8 @@ struct BootSettings {
   std::optional<Vessa::AssetLoadMode> forcedMode;  // --mode
   std::optional<std::string> gameScene;
   std::optional<std::string> fallbackKey;
+  std::optional<std::string> server;               // --server
+  std::optional<std::string> versionLogPublicKey;
 };
 
 // Throws std::invalid_argument for a bad --mode, std::runtime_error for bad settings.

@@ -20,6 +20,9 @@
 #include "player/player_options.h"
 #include "player/stepped_clock.h"
 #include "player/terminal_log.h"
+#include "player/terminal_view.h"
+#include "content/update_screen.h"
+#include "ui/ui_registration.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ void ConfigureApplication(const Player::AppManifest& manifest, const Player::Pla
 // lasts one target-rate interval of game time and of real time, and runs as soon as the web requests in
 // flight have finished (each waited for at most kFrameIoWait), so a run sees its transfers complete after
 // the same frames however fast the machine is; otherwise frames are paced in real time.
-void Run(const Player::PlayerOptions& options) {
+void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
   auto& loop = Engine::FrameLoop::Get();
   std::shared_ptr<Player::SteppedClock> stepped;
   if (options.frames) {
@@ -66,6 +69,7 @@ void Run(const Player::PlayerOptions& options) {
   for (int frame = 0;; ++frame) {
     if (Engine::Application::QuitRequested()) break;
     if (options.frames && frame >= *options.frames) break;
+    view.Poll();
     const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
     const float interval = 1.0f / static_cast<float>(rate);
     if (options.frames) {
@@ -110,14 +114,23 @@ int main(int argc, char** argv) {
   }
 
   Player::InstallTerminalLog();
+  // Dialogs: a key when a person is at the terminal; else --answer, else the first button.
+  const Player::DialogAnswer answer =
+      options.answer ? Player::ParseDialogAnswer(*options.answer).value_or(Player::DialogAnswer::First)
+                     : Player::DialogAnswer::First;
+  auto view = std::make_shared<Player::TerminalView>(Player::TerminalOutput(), answer,
+                                                     Player::StdinIsTty() ? &Player::ReadKeyFromStdin : nullptr);
   try {
+    Engine::UI::RegisterUiComponents();
     Player::StartBoot(boot);
+    Kavra::Core::UpdateScreen::SetMirror(view);
     if (!Engine::SceneManager::Get().LoadScene(0).IsValid()) {
       std::fprintf(stderr, "kavra-player: the start scene %s could not be loaded\n", manifest.buildScenes[0].c_str());
       return 1;
     }
-    Run(options);
+    Run(options, *view);
     Engine::FrameLoop::Get().Quit();
+    Kavra::Core::UpdateScreen::SetMirror(nullptr);
     Player::StopBoot();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());

@@ -8,7 +8,11 @@
 namespace Player {
 
 std::string Usage() {
-  return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR] [--mode Develop|Local|Build]\n";
+  return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR] [--mode Develop|Local|Build]\n"
+         "                    [--server URL] [--answer ok|no]\n"
+         "  --server URL     the content server's base URL (load mode Build), over the start scene's\n"
+         "  --answer ok|no   how dialogs are answered when standard input is not a terminal (default: the\n"
+         "                   first button)\n";
 }
 
 PlayerOptions ParseOptions(int argc, char** argv) {
@@ -29,6 +33,12 @@ PlayerOptions ParseOptions(int argc, char** argv) {
       options.seconds = *s;
     } else if (arg == "--data") {
       options.dataFolder = value(i, arg);
+    } else if (arg == "--server") {
+      options.server = value(i, arg);
+      if (options.server->empty()) throw std::invalid_argument("--server needs a URL");
+    } else if (arg == "--answer") {
+      options.answer = value(i, arg);
+      if (*options.answer != "ok" && *options.answer != "no") throw std::invalid_argument("--answer needs ok or no");
     } else if (arg == "-h" || arg == "--help") {
       throw std::invalid_argument("");
     } else if (arg.starts_with("--")) {

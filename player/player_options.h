@@ -12,6 +12,8 @@ struct PlayerOptions {
   std::optional<int> frames;      // run this many frames as fast as possible
   std::optional<double> seconds;  // run this long in real time
   std::string dataFolder;         // writable data folder; empty: the default for the application
+  std::optional<std::string> server;  // --server: the content server's base URL, over the start scene's
+  std::optional<std::string> answer;  // --answer ok|no: how dialogs are answered without a terminal
   std::vector<std::string> extra;  // options later layers read (--mode, --server …) as name/value pairs
 };
 

@@ -1,24 +1,20 @@
 #include "player/terminal_log.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
 #include "engine/log.h"
 #include "engine/markup.h"
+#include "player/terminal.h"
 
 namespace Player {
 
 void InstallTerminalLog() {
-  const bool colour = ::isatty(STDOUT_FILENO) == 1;
+  const bool colour = Terminal::IsTty();
   Engine::Debug::SetOutput([colour](Engine::LogType type, const std::string& text) {
     std::string line = colour ? Engine::MarkupToAnsi(text) : text;
     if (colour && (type == Engine::LogType::Error || type == Engine::LogType::Exception))
       line = "\x1b[31m" + line + "\x1b[0m";
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    Terminal::WriteLine(line);
   });
 }
 

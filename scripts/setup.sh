@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libmono-2.0-dev mono-runtime mono-mcs
-  python3 locales
+  python3 locales curl
 )
 
 missing=()

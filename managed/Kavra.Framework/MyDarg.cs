@@ -1,7 +1,8 @@
 // The drag extension point: an interface component whose drag events reach overridable hooks. Game classes
 // derive from it and override the hooks they need; the native hooks do nothing.
 //
-// The event data is passed as object until the interface layer's pointer-event type exists in the facade.
+// The hooks receive an Engine.UI.PointerEventData; they keep the parameter type object, which game code
+// derived from this base already overrides.
 public class MyDarg : Engine.ScriptComponent
 {
     public virtual void OnDrag(object eventData) { KOnDrag(eventData); }

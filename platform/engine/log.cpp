@@ -163,6 +163,13 @@ bool CaptureLogHandler::Contains(std::string_view fragment) const {
   return false;
 }
 
+size_t CaptureLogHandler::Count(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const auto& e : entries_) n += e.text.find(fragment) != std::string::npos;
+  return n;
+}
+
 void CaptureLogHandler::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();

@@ -123,6 +123,8 @@ class CaptureLogHandler final : public ILogHandler {
   std::vector<Entry> Entries() const;
   std::vector<std::string> Texts() const;
   bool Contains(std::string_view fragment) const;
+  // How many entries have `fragment` in their text.
+  size_t Count(std::string_view fragment) const;
   void Clear();
 
  private:

@@ -2,6 +2,7 @@
 // game's entry points, and hot reload back to the start scene: the game runs again, the logger is not
 // stacked, the replaced domain unloads and repeated reloads do not grow memory.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,7 +81,8 @@ TEST_F(BootRoad, TheStartSceneReachesTheGamesEntryPoints) {
   EXPECT_NE(Engine::SceneObject::Find("GameStats"), nullptr);
   EXPECT_EQ(Engine::Application::TargetFrameRate(), 60);
   EXPECT_EQ(LoggerLayers(), 1);
-  EXPECT_TRUE(world.Errors().empty()) << ::testing::PrintToString(world.Errors());
+  // Load mode Develop: the update check's one line saying a player should not run it, and nothing else.
+  EXPECT_THAT(world.Errors(), ::testing::ElementsAre(::testing::HasSubstr("AssetLoadMode = AssetLoadMode.Develop")));
 }
 
 TEST_F(BootRoad, HotReloadTwiceRunsTheGameAgainWithOneLoggerAndOneLiveDomain) {

@@ -168,11 +168,7 @@ class BundleManagerTest : public ::testing::Test {
     return web->GetCount((Shipped(package) / relative).string());
   }
   bool Logged(std::string_view fragment) const { return log->Contains(fragment); }
-  size_t CountLogged(std::string_view fragment) const {
-    size_t n = 0;
-    for (const std::string& text : log->Texts()) n += text.find(fragment) != std::string::npos;
-    return n;
-  }
+  size_t CountLogged(std::string_view fragment) const { return log->Count(fragment); }
 
   TempFolder folder;
   Engine::ScopedLogCapture log;

@@ -32,6 +32,10 @@ TEST(PlayerOptions, ReadsFramesSecondsDataAndLaterLayersOptions) {
   EXPECT_EQ(o.dataFolder, "/tmp/d");
   EXPECT_EQ(o.extra, (std::vector<std::string>{"--mode", "Develop"}));
   EXPECT_EQ(Parse({"--seconds", "1.5", "app"}).seconds, 1.5);
+  auto update = Parse({"app", "--server", "http://127.0.0.1:8000/DLC", "--answer", "no"});
+  EXPECT_EQ(update.server, "http://127.0.0.1:8000/DLC");
+  EXPECT_EQ(update.answer, "no");
+  EXPECT_TRUE(update.extra.empty());
 }
 
 TEST(PlayerOptions, RefusesBadCommandLines) {
@@ -44,6 +48,9 @@ TEST(PlayerOptions, RefusesBadCommandLines) {
       {"app", "--seconds", "nan"},
       {"app", "--frames", "1", "--seconds", "1"},
       {"app", "other"},
+      {"app", "--answer", "yes"},
+      {"app", "--server", ""},
+      {"app", "--server"},
   };
   for (const auto& args : bad) EXPECT_THROW(Parse(args), std::invalid_argument) << ::testing::PrintToString(args);
 }

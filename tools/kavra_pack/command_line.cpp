@@ -2,12 +2,16 @@
 
 #include <charconv>
 
+#include "version_log_signer.h"
+
 namespace Kavra::Pack {
 
 const char* const kUsage =
     "usage: kavra-pack SRC_DIR OUT_DIR --package NAME [--key KEY] [--version N] [--build-time TEXT]\n"
-    "                  [--config PACK_JSON] [--dll PATH --dll-key KEY] [--pdb PATH]\n"
-    "Packs the assets SRC_DIR/pack.json lists into the package folder OUT_DIR/NAME.\n";
+    "                  [--config PACK_JSON] [--dll PATH --dll-key KEY] [--pdb PATH] [--sign-key FILE]\n"
+    "Packs the assets SRC_DIR/pack.json lists into the package folder OUT_DIR/NAME.\n"
+    "--sign-key: Ed25519 private key (PEM, or 32 bytes raw, hex or base64) that signs VersionLogs.txt into\n"
+    "            VersionLogs.txt.sig; the device's VersionLogPublicKey is printed.\n";
 
 PackOptions ParseCommandLine(const std::vector<std::string>& args) {
   PackOptions options;
@@ -42,6 +46,8 @@ PackOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.assemblyKey = value;
     } else if (arg == "--pdb") {
       options.symbols = value;
+    } else if (arg == "--sign-key") {
+      options.signKey = value;
     } else {
       throw UsageError("unknown option " + arg);
     }
@@ -72,6 +78,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "kavra-pack: " << options.package << ": " << result.bundles.size()
         << (result.bundles.size() == 1 ? " bundle, " : " bundles, ") << entries << (entries == 1 ? " asset" : " assets")
         << " -> " << result.packageFolder.string() << "\n";
+    if (options.signKey) {
+      const Vessa::Ed25519PublicKey key = VersionLogSigner::FromFile(*options.signKey).PublicKey();
+      out << "kavra-pack: signed " << Vessa::kVersionLogSignatureName << "; VersionLogPublicKey "
+          << Vessa::EncodeBase64(key) << "\n";
+    }
     return 0;
   } catch (const std::exception& e) {
     err << "kavra-pack: error: " << e.what() << "\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The kavra-pack command line:
 //   kavra-pack SRC_DIR OUT_DIR --package NAME [--key KEY] [--version N] [--build-time TEXT]
-//              [--config PACK_JSON] [--dll PATH --dll-key KEY] [--pdb PATH]
+//              [--config PACK_JSON] [--dll PATH --dll-key KEY] [--pdb PATH] [--sign-key FILE]
 
 #include <ostream>
 #include <string>

@@ -9,9 +9,11 @@
 #include "content/crc32.h"
 #include "content/package_paths.h"
 #include "content/version_log.h"
+#include "content/version_log_signature.h"
 #include "content/xor_cipher.h"
 #include "engine/exception.h"
 #include "package_plan.h"
+#include "version_log_signer.h"
 
 namespace Kavra::Pack {
 namespace {
@@ -83,6 +85,8 @@ PackResult BuildPackage(const PackOptions& options) {
   const PackConfig config = ParsePackConfig(std::string_view(reinterpret_cast<const char*>(configBytes.data()), configBytes.size()));
   const PackagePlan plan = PlanPackage(config, options.source, options.package, {options.assembly, options.symbols});
 
+  std::optional<VersionLogSigner> signer;
+  if (options.signKey) signer = VersionLogSigner::FromFile(*options.signKey);
   const std::string buildTime = options.buildTime.value_or(LocalTimeNow());
   if (buildTime.find_first_of("|\n") != std::string::npos) throw PackError("the build time cannot hold | or a line break");
   Vessa::VersionLog versionLog;
@@ -110,7 +114,13 @@ PackResult BuildPackage(const PackOptions& options) {
   WriteText(result.packageFolder / Vessa::kFileLogsName, plan.fileLogs);
   WriteText(result.packageFolder / Vessa::kDependLogsName, plan.dependLogs);
   WriteText(result.packageFolder / Vessa::kGroupLogsName, plan.groupLogs);
-  WriteText(result.packageFolder / Vessa::kVersionLogsName, Vessa::FormatVersionLog(versionLog) + "\n");
+  const std::string versionText = Vessa::FormatVersionLog(versionLog) + "\n";
+  if (signer) {
+    const Vessa::Ed25519Signature signature =
+        signer->Sign({reinterpret_cast<const uint8_t*>(versionText.data()), versionText.size()});
+    WriteText(result.packageFolder / Vessa::kVersionLogSignatureName, Vessa::FormatVersionLogSignature(signature));
+  }
+  WriteText(result.packageFolder / Vessa::kVersionLogsName, versionText);
   return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Builds a content package from a source folder: the bundle files (XOR-encrypted with the package key when
 // one is given), "FileLogs.txt", "DependLogs.txt", "GroupLogs.txt" and "VersionLogs.txt", written to
-// OUT/PACKAGE as the device expects a shipped package folder. The package folder is replaced as a whole,
+// OUT/PACKAGE as the device expects a shipped package folder, and with a signing key the version log's
+// detached signature "VersionLogs.txt.sig". The package folder is replaced as a whole,
 // and only once every bundle has been built, so a failed build leaves the previous one in place.
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct PackOptions {
   std::optional<std::filesystem::path> assembly;  // plain "HotUpdateScripts" assembly
   std::string assemblyKey;
   std::optional<std::filesystem::path> symbols;   // its debug symbols
+  // Ed25519 private key (see version_log_signer.h): "VersionLogs.txt.sig" is written next to the log.
+  std::optional<std::filesystem::path> signKey;
 };
 
 struct BuiltBundle {

@@ -1,0 +1,326 @@
+#include "bridge/hot_adaptor_shape.h"
+
+#include <utility>
+
+#include "bridge/adaptor_support.h"
+#include "core/life_cycle.h"
+#include "engine/application.h"
+#include "engine/exception.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "managed/glue/managed_life_cycle.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/host_cache.h"
+#include "runtime/method.h"
+#include "runtime/wrapped_object.h"
+
+namespace Kavra::Core {
+
+namespace {
+
+HotAdaptorShape::RenderStandIns& StandIns() {
+  static HotAdaptorShape::RenderStandIns standIns;
+  return standIns;
+}
+
+Runtime::ObjectRef WrapperOf(const Runtime::Domain& domain, Engine::SceneObject& object) {
+  if (Runtime::ObjectRef found = domain.Wrappers().Find(object.Id())) return found;
+  Runtime::Class* sceneObject = domain.FindClass("Engine.SceneObject");
+  Runtime::Method* wrap = sceneObject ? sceneObject->FindMethod("Wrap", 1) : nullptr;
+  if (wrap == nullptr) throw Engine::Exception::InvalidOperation("The engine facade cannot wrap scene objects.");
+  return wrap->Invoke(nullptr, {object.Id().Packed()});
+}
+
+// One argument of a message as a reflective call's argument.
+Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const std::any& value, std::string_view message) {
+  auto refuse = [&]() -> Runtime::Arg {
+    throw Engine::Exception::Argument("The engine message " + std::string(message) + " got an argument of the wrong type.");
+  };
+  switch (kind) {
+    case EngineMessageArg::Bool:
+      if (const bool* v = std::any_cast<bool>(&value)) return *v;
+      return refuse();
+    case EngineMessageArg::Int:
+      if (const int32_t* v = std::any_cast<int32_t>(&value)) return *v;
+      return refuse();
+    case EngineMessageArg::Float:
+      if (const float* v = std::any_cast<float>(&value)) return *v;
+      if (const double* v = std::any_cast<double>(&value)) return static_cast<float>(*v);
+      return refuse();
+    case EngineMessageArg::FloatArray:
+    case EngineMessageArg::Object:
+      if (!value.has_value() || std::any_cast<std::nullptr_t>(&value)) return nullptr;
+      if (const auto* v = std::any_cast<Runtime::ObjectRef>(&value)) return *v;
+      if (kind == EngineMessageArg::FloatArray) return refuse();
+      if (auto* const* v = std::any_cast<Engine::SceneObject*>(&value))
+        return *v && Engine::Object::IsAlive(*v) ? Runtime::Arg(WrapperOf(domain, **v)) : Runtime::Arg(nullptr);
+      if (auto* const* v = std::any_cast<Engine::Component*>(&value)) {
+        if (*v == nullptr || !Engine::Object::IsAlive(*v)) return nullptr;
+        if (const auto* hosted = dynamic_cast<const IHotAdaptor*>(*v)) return hosted->HotInstance();
+        if (Runtime::ObjectRef found = domain.Wrappers().Find((*v)->Id())) return found;
+      }
+      return refuse();
+    case EngineMessageArg::None:
+      break;
+  }
+  return refuse();
+}
+
+}  // namespace
+
+void HotAdaptorShape::SetRenderStandIns(RenderStandIns standIns) { StandIns() = std::move(standIns); }
+
+HotAdaptorShape::~HotAdaptorShape() {
+  if (pending_) *pending_ = false;
+}
+
+void HotAdaptorShape::Bind(Engine::Component& host, Runtime::Domain* domain, Runtime::ObjectRef instance) {
+  if (domain == nullptr || instance.IsNull()) {
+    if (pending_) *pending_ = false;
+    pending_.reset();
+    instance_.Reset();
+    domain_ = nullptr;
+    class_ = nullptr;
+    key_ = {};
+    return;
+  }
+  const Runtime::Class& klass = domain->ClassOf(instance);
+  // A managed component sees its host as its engine component.
+  const Runtime::HostCache& cache = domain->Cache();
+  if (cache.valid && cache.engineObject != nullptr && cache.engineObject->IsAssignableFrom(klass) &&
+      Runtime::EngineObjectOf(instance) != &host)
+    Runtime::BindWrapper(instance, host);
+  if (pending_) *pending_ = false;
+  pending_ = std::make_shared<bool>(true);
+  instance_ = Runtime::GcHandle::Strong(instance);
+  domain_ = domain;
+  if (class_ != &klass) {
+    ForgetLookups();
+    toString_ = nullptr;
+    toStringGot_ = false;
+  }
+  class_ = &klass;
+  key_ = Facade::ManagedKey(instance);
+}
+
+bool HotAdaptorShape::WakeUp(Engine::Component& host) {
+  if (awaked || isAwaking || !instance_.IsHeld()) {
+    waitingForDispatcher_ = false;
+    return true;
+  }
+  LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
+  if (dispatcher == nullptr) {
+    if (!waitingForDispatcher_)
+      Engine::Debug::LogWarning(host.Engine::Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.", &host);
+    waitingForDispatcher_ = true;
+    return false;
+  }
+  waitingForDispatcher_ = false;
+  isAwaking = true;
+  struct Task {
+    Engine::ObjectRef<Engine::Component> host;
+    HotAdaptorShape* shape;
+    std::shared_ptr<bool> pending;
+    // The shape lives in its host: while the host and this binding are live, `shape` is too.
+    HotAdaptorShape* Live() const {
+      if (!*pending || host.Get() == nullptr)
+        throw StaleEntry("The adaptor of this wake-up is gone.", true);
+      return shape;
+    }
+  };
+  auto task = std::make_shared<Task>(Task{Engine::ObjectRef<Engine::Component>(host), this, pending_});
+  LifeCycleCondition condition([task] { return task->Live()->Condition(*task->host.Get()); });
+  LifeCycleAction action([task] {
+    if (*task->pending && task->host.Get() != nullptr) task->shape->Action(*task->host.Get());
+  });
+  dispatcher->AddOnceTaskItem(key_, std::move(action), std::move(condition));
+  return true;
+}
+
+bool HotAdaptorShape::Condition(Engine::Component& host) {
+  bool ok = Engine::Application::IsPlaying() && !destroyed_;
+  return ok && host.Owner().ActiveInHierarchy();
+}
+
+void HotAdaptorShape::Action(Engine::Component& host) {
+  if (destroyed_ || !Engine::Application::IsPlaying() || !instance_.IsHeld()) return;
+  LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
+  if (dispatcher == nullptr) throw Engine::Exception::InvalidOperation("The life-cycle dispatcher is gone.");
+  if (const Runtime::Method* awake = GetMethodInfo("Awake")) awake->Invoke(Instance());
+
+  auto guarded = [&](std::string_view name) { return GuardedAction(pending_, Facade::ManagedMethodAction(key_, name)); };
+  dispatcher->AddAwakeItem(key_);
+  if (host.Enabled()) dispatcher->AddOnEnableItem(key_, guarded("OnEnable"));
+  dispatcher->AddStartItem(key_, guarded("Start"));
+  if (gate_ == EntryGate::HostSceneObject) {
+    const Engine::SceneObject* parent = &host.Owner();
+    dispatcher->AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"), parent);
+    dispatcher->AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"), parent);
+    dispatcher->AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"), parent);
+  } else {
+    dispatcher->AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"));
+    dispatcher->AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"));
+    dispatcher->AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"));
+  }
+  awaked = true;
+  isAwaking = false;
+}
+
+void HotAdaptorShape::OnEnabled() {
+  if (!instance_.IsHeld() || !awaked) return;
+  const Found* found = Lookup(EngineMessage::OnEnable);
+  if (found != nullptr && awaked) Invoke(*found, EngineMessage::OnEnable, {});
+}
+
+void HotAdaptorShape::OnDisabled() {
+  if (!instance_.IsHeld()) return;
+  if (const Found* found = Lookup(EngineMessage::OnDisable)) Invoke(*found, EngineMessage::OnDisable, {});
+}
+
+void HotAdaptorShape::OnDestroyed() {
+  destroyed_ = true;
+  if (pending_) *pending_ = false;
+  if (LifeCycleMgr* dispatcher = LifeCycleMgr::Instance(); dispatcher != nullptr && !key_.IsNone()) {
+    dispatcher->RemoveUpdateItem(key_);
+    dispatcher->RemoveFixedUpdateItem(key_);
+    dispatcher->RemoveLateUpdateItem(key_);
+  }
+  struct Drop {
+    HotAdaptorShape* shape;
+    ~Drop() { shape->MarkDestroyed(); }
+  } drop{this};  // the object goes even when its "OnDestroy" throws
+  if (!instance_.IsHeld()) return;
+  if (const Found* found = Lookup(EngineMessage::OnDestroy)) Invoke(*found, EngineMessage::OnDestroy, {});
+}
+
+void HotAdaptorShape::MarkDestroyed() {
+  destroyed_ = true;
+  if (pending_) *pending_ = false;
+  instance_.Reset();
+}
+
+bool HotAdaptorShape::Receive(Engine::Component& host, std::string_view method, Engine::MessageArgs args) {
+  std::optional<EngineMessage> message = FindEngineMessage(method);
+  return message && Deliver(host, *message, args);
+}
+
+bool HotAdaptorShape::Deliver(Engine::Component& host, EngineMessage message, Engine::MessageArgs args) {
+  bool handled = false;
+  if (message == EngineMessage::OnRenderImage) {
+    if (!hasChecked_) {
+      isCamera_ = host.Owner().GetComponent("Camera") != nullptr;
+      hasChecked_ = true;
+    }
+    if (isCamera_ && StandIns().copyImage) {
+      static const std::any none;
+      StandIns().copyImage(args.size() > 0 ? args[0] : none, args.size() > 1 ? args[1] : none);
+      handled = true;
+    }
+  }
+  if (message == EngineMessage::OnEnable) {
+    if (!awaked) return handled;
+  }
+  if (!instance_.IsHeld()) return handled;
+  const Found* found = Lookup(message);
+  if (found == nullptr) {
+    if (message == EngineMessage::OnAnimatorMove) {
+      if (Engine::Component* animator = host.Owner().GetComponent("Animator");
+          animator != nullptr && StandIns().applyRootMotion) {
+        StandIns().applyRootMotion(*animator);
+        return true;
+      }
+    }
+    return handled;
+  }
+  Invoke(*found, message, args);
+  return true;
+}
+
+const HotAdaptorShape::Found* HotAdaptorShape::Lookup(EngineMessage message) {
+  uint8_t& slot = slots_[static_cast<std::size_t>(message)];
+  if (slot == kMissing) return nullptr;
+  if (slot != kNotLookedUp) return &found_[slot];
+  if (class_ == nullptr) return nullptr;
+  const EngineMessageInfo& info = InfoOf(message);
+  ++lookups_;
+  const Runtime::Method* method = GameMethod(*class_, info.name, info.paramCount);
+  if (method == nullptr) {
+    slot = kMissing;
+    return nullptr;
+  }
+  Found found{method, {}};
+  if (info.paramCount == 0 && !method->IsStatic() && method->ReturnTypeName() == "System.Void")
+    found.thunk = Runtime::Thunk<void()>(*method);
+  found_.push_back(std::move(found));
+  slot = static_cast<uint8_t>(found_.size() - 1);
+  return &found_.back();
+}
+
+void HotAdaptorShape::ForgetLookups() {
+  slots_.fill(kNotLookedUp);
+  found_.clear();
+}
+
+// `found` is a copy: a message sent from inside the managed method may look another one up.
+void HotAdaptorShape::Invoke(Found found, EngineMessage message, Engine::MessageArgs args) {
+  Runtime::ObjectRef self = instance_.Target();
+  if (self.IsNull()) return;  // the domain has unloaded
+  if (found.thunk.IsBound()) {
+    found.thunk(self);
+    return;
+  }
+  const EngineMessageInfo& info = InfoOf(message);
+  if (args.size() != info.paramCount)
+    throw Engine::Exception::Argument("The engine message " + std::string(info.name) + " takes " +
+                                      std::to_string(info.paramCount) + " arguments, not " + std::to_string(args.size()) + ".");
+  if (info.paramCount == 0) {
+    found.method->Invoke(found.method->IsStatic() ? Runtime::ObjectRef() : self);
+    return;
+  }
+  const Runtime::Domain& domain = found.method->Owner().Owner();
+  std::array<Runtime::Arg, 2> values{nullptr, nullptr};
+  for (std::size_t i = 0; i < info.paramCount; ++i) values[i] = ToArg(domain, info.args[i], args[i], info.name);
+  found.method->Invoke(found.method->IsStatic() ? Runtime::ObjectRef() : self,
+                      std::span<const Runtime::Arg>(values.data(), info.paramCount));
+}
+
+std::optional<std::string> HotAdaptorShape::ToString() const {
+  Runtime::ObjectRef self = instance_.Target();
+  if (self.IsNull() || class_ == nullptr) return std::nullopt;
+  if (!toStringGot_) {
+    toString_ = GetMethodInfo("ToString");
+    toStringGot_ = true;
+  }
+  if (toString_ != nullptr && !invokingToString_) {
+    struct Guard {
+      bool& flag;
+      explicit Guard(bool& f) : flag(f) { flag = true; }
+      ~Guard() { flag = false; }
+    } guard(invokingToString_);
+    Runtime::ObjectRef text = toString_->Invoke(self);
+    if (text.IsString()) return text.Utf8();
+  }
+  if (class_->FullName().empty()) return std::nullopt;
+  return class_->FullName();
+}
+
+void HotAdaptorShape::Reset() {
+  ForgetLookups();
+  awaked = false;
+  isAwaking = false;
+  destroyed_ = false;
+  waitingForDispatcher_ = false;
+  if (pending_) *pending_ = false;
+  pending_.reset();
+  instance_.Reset();
+  domain_ = nullptr;
+  key_ = {};
+}
+
+const Runtime::Method* HotAdaptorShape::GetMethodInfo(std::string_view name) const {
+  if (class_ == nullptr || !instance_.IsHeld()) return nullptr;
+  return GameMethod(*class_, name, 0);
+}
+
+}  // namespace Kavra::Core

@@ -1,0 +1,204 @@
+#pragma once
+// The shape every component adaptor of a managed class shares: it hosts one managed object, forwards the
+// engine messages to the object's methods of the same names and hands the object's life-cycle calls to the
+// dispatcher (LifeCycleMgr).
+//
+//   HotAdaptorShape           the state and the algorithms, driven by the host component's callbacks
+//   HotAdaptorComponent<B>    a component deriving from the native base B that wires the shape in and
+//                             implements IHotAdaptor; the adaptors derive from it
+//
+// Binding: BindHot(domain, object) stores the object under a strong GC handle and makes it the managed
+// wrapper of the host component (its `enabled`, `sceneObject` … are the host's). WakeUp (the engine's wake,
+// or the bridge's call after binding) hands the dispatcher a once-task that waits until the host's scene
+// object is active in the hierarchy, then invokes "Awake" and registers the creation, enable (when the host
+// is enabled), start, physics-step, per-frame and late entries. Without a dispatcher the wake-up is logged
+// and retried in the host's per-frame callbacks until one exists.
+//
+// Messages: each managed method is looked up once per adaptor (a miss is remembered); a message the class
+// lacks costs a flag test. Argument-less messages call through a cached thunk and allocate nothing.
+// "OnEnable" is forwarded only once awake. A managed failure leaves the call as Runtime::ManagedException
+// (the engine logs what escapes its callbacks).
+//
+// Destruction: the repeating entries leave the dispatcher, then the managed "OnDestroy" runs, then the object
+// is dropped. Creation, enable and start entries still pending never run for a destroyed adaptor.
+//
+// @warning Main thread only.
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/engine_messages.h"
+#include "core/hot_adaptor.h"
+#include "core/object_key.h"
+#include "engine/component.h"
+#include "runtime/gc_handle.h"
+#include "runtime/thunk.h"
+
+namespace Runtime {
+class Class;
+class Domain;
+class Method;
+}  // namespace Runtime
+
+namespace Kavra::Core {
+
+// Whose scene object gates the repeating entries: the managed object's (found by the dispatcher at each
+// test) or the host component's own.
+enum class EntryGate : uint8_t { ManagedObject, HostSceneObject };
+
+class HotAdaptorShape {
+ public:
+  // The engine has no renderer or animator: a camera is a component registered as "Camera", an animator one
+  // registered as "Animator", and these stand in for the engine's image copy of a camera's "OnRenderImage"
+  // and its built-in root motion for "OnAnimatorMove". None does nothing.
+  struct RenderStandIns {
+    std::function<void(const std::any& source, const std::any& destination)> copyImage;
+    std::function<void(Engine::Component& animator)> applyRootMotion;
+  };
+  static void SetRenderStandIns(RenderStandIns standIns);
+
+  explicit HotAdaptorShape(EntryGate gate) : gate_(gate) { slots_.fill(kNotLookedUp); }
+  // A clone's shape: the public flags are copied, nothing is bound.
+  HotAdaptorShape(const HotAdaptorShape& other) : awaked(other.awaked), isAwaking(other.isAwaking), gate_(other.gate_) {
+    slots_.fill(kNotLookedUp);
+  }
+  HotAdaptorShape& operator=(const HotAdaptorShape&) = delete;
+  ~HotAdaptorShape();
+
+  // Stored with the component and copied into clones.
+  bool awaked = false;     // the wake-up action ran
+  bool isAwaking = false;  // a wake-up is pending with the dispatcher
+
+  // @warning Keep the result on the stack.
+  Runtime::ObjectRef Instance() const { return instance_.Target(); }
+  // Null once the object's domain has unloaded.
+  const Runtime::Domain* Domain() const { return instance_.IsHeld() ? domain_ : nullptr; }
+  // The managed object's dispatcher key; none while unbound.
+  const ObjectKey& Key() const { return key_; }
+  bool Destroyed() const { return destroyed_; }
+  // The object's class; null while unbound and once its domain has unloaded.
+  const Runtime::Class* InstanceClass() const { return instance_.IsHeld() ? class_ : nullptr; }
+
+  // Hosts `instance` (null unbinds). Throws Engine::Exception (System.InvalidOperationException) when the host
+  // already has another managed wrapper; the shape then stays as it was.
+  void Bind(Engine::Component& host, Runtime::Domain* domain, Runtime::ObjectRef instance);
+  // The wake-up handler. False when it must be retried because no dispatcher exists yet.
+  bool WakeUp(Engine::Component& host);
+  // Whether a wake-up waits for a dispatcher to exist.
+  bool WaitingForDispatcher() const { return waitingForDispatcher_; }
+
+  // The host's engine callbacks.
+  void OnEnabled();
+  void OnDisabled();
+  void OnDestroyed();
+  // A message by name; true when a managed method of that name ran, or the image copy of "OnRenderImage" or
+  // the root motion of "OnAnimatorMove" stood in.
+  bool Receive(Engine::Component& host, std::string_view method, Engine::MessageArgs args);
+  bool Deliver(Engine::Component& host, EngineMessage message, Engine::MessageArgs args);
+
+  // The managed object's text; the class's full name when its "ToString" is the runtime's own or the request
+  // re-enters; none when unbound (the host's engine text then).
+  std::optional<std::string> ToString() const;
+  // Unbound again for re-binding after a clone: the message caches forget their lookups, the flags clear,
+  // the object and the domain go. The text-form cache and the camera test are kept.
+  void Reset();
+
+  // The parameterless method `name` of the managed object's class (inherited ones included, facade and
+  // runtime implementations not); null when none or unbound.
+  const Runtime::Method* GetMethodInfo(std::string_view name) const;
+  // How many message lookups this shape made (each message at most once per binding).
+  uint32_t MessageLookups() const { return lookups_; }
+
+ private:
+  struct Found {
+    const Runtime::Method* method = nullptr;
+    Runtime::Thunk<void()> thunk;  // bound for a parameterless void method
+  };
+  static constexpr uint8_t kNotLookedUp = 0xFF;
+  static constexpr uint8_t kMissing = 0xFE;
+
+  // Null when the class lacks the message.
+  const Found* Lookup(EngineMessage message);
+  void Invoke(Found found, EngineMessage message, Engine::MessageArgs args);
+  bool Condition(Engine::Component& host);
+  void Action(Engine::Component& host);
+  void MarkDestroyed();
+  void ForgetLookups();
+
+  // What a delivery reads first, together: the object, and per message whether it was looked up and where
+  // its method is (a miss costs this one byte).
+  Runtime::GcHandle instance_;
+  const Runtime::Class* class_ = nullptr;
+  std::array<uint8_t, kEngineMessageCount> slots_;
+  std::vector<Found> found_;
+  Runtime::Domain* domain_ = nullptr;
+  ObjectKey key_;
+  std::shared_ptr<bool> pending_;  // this binding is live; read by its pending dispatcher work
+  mutable const Runtime::Method* toString_ = nullptr;
+  mutable bool toStringGot_ = false;
+  mutable bool invokingToString_ = false;
+  bool destroyed_ = false;
+  bool isCamera_ = false;
+  bool hasChecked_ = false;
+  bool waitingForDispatcher_ = false;
+  EntryGate gate_;
+  uint32_t lookups_ = 0;
+};
+
+// A component deriving from the native base `Base` that hosts one managed object through a HotAdaptorShape.
+// The engine's own start and per-frame passes are not used (the dispatcher runs the managed ones); the
+// per-frame pass runs only while a wake-up waits for the dispatcher.
+template <class Base>
+class HotAdaptorComponent : public Base, public IHotAdaptor {
+ public:
+  Runtime::ObjectRef HotInstance() const override { return shape_.Instance(); }
+  const Runtime::Domain* HotDomain() const override { return shape_.Domain(); }
+  void BindHot(Runtime::Domain* domain, Runtime::ObjectRef instance) override { shape_.Bind(*this, domain, instance); }
+  void WakeUp() override { Wake(); }
+
+  bool ReceiveMessage(std::string_view method, Engine::MessageArgs args) override {
+    return shape_.Receive(*this, method, args) || Base::ReceiveMessage(method, args);
+  }
+  std::string ToString() const override {
+    std::optional<std::string> text = shape_.ToString();
+    return text ? *std::move(text) : Base::ToString();
+  }
+
+  const HotAdaptorShape& Shape() const { return shape_; }
+  HotAdaptorShape& Shape() { return shape_; }
+
+ protected:
+  template <class... Args>
+  explicit HotAdaptorComponent(EntryGate gate, Args&&... args) : Base(std::forward<Args>(args)...), shape_(gate) {
+    this->SetPasses(Engine::FramePass::None);
+  }
+  HotAdaptorComponent(const HotAdaptorComponent& other) : Base(other), IHotAdaptor(), shape_(other.shape_) {
+    this->SetPasses(Engine::FramePass::None);
+  }
+
+  void OnWake() override { Wake(); }
+  void OnEnabled() override { shape_.OnEnabled(); }
+  void OnDisabled() override { shape_.OnDisabled(); }
+  void OnDestroyed() override { shape_.OnDestroyed(); }
+  void OnApplicationQuit() override { shape_.Deliver(*this, EngineMessage::OnApplicationQuit, {}); }
+  void OnUpdate() override {
+    if (shape_.WaitingForDispatcher()) Wake();
+  }
+
+ private:
+  void Wake() {
+    bool done = shape_.WakeUp(*this);
+    this->SetPasses(done ? Engine::FramePass::None : Engine::FramePass::Update);
+  }
+
+  HotAdaptorShape shape_;
+};
+
+}  // namespace Kavra::Core

@@ -1,0 +1,406 @@
+// AssetComponent: the update check (the version road and the CRC road) and the server's version log.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "content/asset_component.h"
+#include "content/asset_component_config.h"
+#include "content/asset_log_helper.h"
+#include "content/content_errors.h"
+#include "content/download_bundle_helper.h"
+#include "content/log_text.h"
+#include "content/package_paths.h"
+#include "content/update_bundle_data_info.h"
+#include "content/version_log_signature.h"
+#include "engine/web_request.h"
+
+namespace Vessa {
+
+namespace {
+
+constexpr size_t kCrcBatchSize = 5;
+
+using TextTask = LoadTask<std::optional<std::string>>;
+
+// The text of a read location by web GET; none when it cannot be read.
+TextTask ReadText(std::string location) {
+  LoadTaskSource<std::optional<std::string>> result;
+  Engine::WebRequests::Get(std::move(location))->OnCompleted([result](Engine::WebRequest& finished) {
+    std::optional<std::string> text;
+    if (finished.Error().empty()) text.emplace(finished.Text());
+    finished.Dispose();
+    result.SetResult(std::move(text));
+  });
+  return result.Task();
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::string RequirePath(const CheckedPath& path) {
+  if (!path.Ok()) throw Engine::Exception::Argument(path.Error);
+  return path.Path;
+}
+
+// Runs body; whatever it throws fails `source` instead.
+template <class T, class F>
+void Guarded(const LoadTaskSource<T>& source, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    source.SetException(std::current_exception());
+  }
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IOError("cannot open \"" + path + "\"");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw IOError("cannot read \"" + path + "\"");
+  return text;
+}
+
+void AddFetch(UpdateBundleDataInfo& info, const std::string& package, const VersionLogFile& file) {
+  OrderedStringMap<int64_t>& fetch = info.PackageNeedUpdateBundlesInfos[package];
+  if (fetch.Contains(file.Name)) return;
+  fetch.Set(file.Name, file.Size);
+  info.PackageNeedUpdateBundlesLines[package][file.Name] = file;
+  info.NeedUpdateSize += file.Size;
+  info.NeedDownLoadBundleCount += 1;
+}
+
+// The version pair and kind of the package; parses the remote log whole (names, duplicates) and the local
+// header. The warning when the server's version is older than the device's.
+VersionLog HeaderStep(UpdateBundleDataInfo& info, const std::string& package, std::string_view remoteVersionLog,
+                      std::string_view localVersionLog) {
+  VersionLog remote = ParseVersionLog(remoteVersionLog);
+  VersionLogHeader local;
+  try {
+    local = ParseVersionLogHeader(localVersionLog.substr(0, localVersionLog.find('\n')));
+  } catch (const std::exception& e) {
+    // A damaged copy on the device must not block every later update: it counts as no copy.
+    AssetLogHelper::LogError(package + " 的本地版本索引无法读取，按版本 0 处理: " + e.what());
+    local = ParseVersionLogHeader(kInitialVersionLog);
+  }
+  const PackageType type = remote.Header.RequireType();
+  info.PackageToVersion.Set(package, {local.Version, remote.Header.Version});
+  info.PackageToType.Set(package, type);
+  info.PackageNeedUpdateBundlesInfos[package];
+  if (remote.Header.Version < local.Version) {
+    AssetLogHelper::LogError("本地版本号优先与远程版本号 " + std::to_string(local.Version) + ">" +
+                             std::to_string(remote.Header.Version) + "\nlocalBundleTime: " + local.BuildTime +
+                             "\nremoteBundleTime: " + remote.Header.BuildTime +
+                             "\nNote: 发送了版本回退或者忘了累进版本号");
+  }
+  return remote;
+}
+
+// --- The whole check -------------------------------------------------------------------------------------
+
+struct CheckRun {
+  AssetComponent::UpdateRun info;
+  AssetComponent::PackageRoads roads;
+  size_t next = 0;
+  LoadTaskSource<AssetComponent::UpdateRun> result;
+};
+
+void CheckNextPackage(const std::shared_ptr<CheckRun>& run);
+
+void FailCheck(const std::shared_ptr<CheckRun>& run, std::exception_ptr error) {
+  run->info->CloseCrcWriters();
+  run->result.SetException(std::move(error));
+}
+
+template <class F>
+void GuardedStep(const std::shared_ptr<CheckRun>& run, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    FailCheck(run, std::current_exception());
+  }
+}
+
+void FinishCheck(const std::shared_ptr<CheckRun>& run) {
+  UpdateBundleDataInfo& info = *run->info;
+  info.NeedUpdate = info.NeedDownLoadBundleCount > 0;
+  if (!info.NeedUpdate) info.CloseCrcWriters();
+  run->result.SetResult(run->info);
+}
+
+// Opens the package's CRC table and writer once its remote log is known, reads the device's version log
+// and runs the chosen road.
+void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& package, bool crcRoad,
+                  std::string remote) {
+  UpdateBundleDataInfo& info = *run->info;
+  std::filesystem::create_directories(RequirePath(WritablePackageFolder(package)));
+  CrcTable& table = info.PackageCRCDictionary[package];
+  table.clear();
+  const std::string crcLog = RequirePath(WritablePackageFile(package, kCrcLogName));
+  if (FileExists(crcLog))
+    ReadCrcLog(ReadWholeFile(crcLog), table);
+  else
+    CreateUpdateLogFile(crcLog, "");
+  info.PackageCRCFile.Set(package, std::make_unique<CrcLogWriter>(crcLog));
+  info.PackageRemoteVersionLog.Set(package, remote);
+
+  ReadText(RequirePath(AssetComponent::BundleFileExistPath(package, kVersionLogsName)))
+      .OnCompleted([run, package, crcRoad, remote = std::move(remote)](const TextTask& read) {
+        GuardedStep(run, [&] {
+          std::string local = read.Result().value_or(std::string(kInitialVersionLog));
+          SignalTask road =
+              crcRoad ? AssetComponent::CalcNeedUpdateBundleFileCRC(run->info, package, remote, std::move(local))
+                      : AssetComponent::CalcNeedUpdateBundle(run->info, package, remote, std::move(local));
+          road.OnCompleted([run](const SignalTask& done) {
+            GuardedStep(run, [&] {
+              done.Result();
+              CheckNextPackage(run);
+            });
+          });
+        });
+      });
+}
+
+void CheckNextPackage(const std::shared_ptr<CheckRun>& run) {
+  if (run->next >= run->roads.size()) {
+    FinishCheck(run);
+    return;
+  }
+  auto [package, crcRoad] = run->roads[run->next++];
+  if (const std::string error = CheckPackageName(package); !error.empty()) throw Engine::Exception::Argument(error);
+  AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
+      [run, package = package, crcRoad = crcRoad](const TextTask& fetched) {
+        GuardedStep(run, [&] {
+          const std::optional<std::string>& remote = fetched.Result();
+          if (!remote) {
+            AssetLogHelper::LogError("未找到远程分包: " + package);
+            CheckNextPackage(run);
+            return;
+          }
+          CheckPackage(run, package, crcRoad, *remote);
+        });
+      });
+}
+
+// --- The CRC road's batches ------------------------------------------------------------------------------
+
+struct CrcRoad {
+  AssetComponent::UpdateRun info;
+  std::string package;
+  std::string remote;                   // owns the text the lines point into
+  std::vector<std::string_view> lines;  // after the header, blank ones included
+  size_t nextLine = 0;
+  LoadTaskSource<std::monostate> result;
+};
+
+struct CrcBatch {
+  std::shared_ptr<CrcRoad> road;
+  size_t first = 0;
+  std::vector<std::optional<bool>> fetch;  // per line of the batch, once its check completed
+  size_t remaining = 0;                    // checks still running
+  bool failed = false;
+};
+
+void RunNextBatch(const std::shared_ptr<CrcRoad>& road);
+
+void FinishBatch(const std::shared_ptr<CrcBatch>& batch) {
+  CrcRoad& road = *batch->road;
+  // Added in log order, whatever order the reads finished in.
+  for (size_t i = 0; i < batch->fetch.size(); ++i)
+    if (batch->fetch[i].value_or(false))
+      AddFetch(*road.info, road.package, ParseVersionLogFile(road.lines[batch->first + i]));
+  RunNextBatch(batch->road);
+}
+
+void RunNextBatch(const std::shared_ptr<CrcRoad>& road) {
+  if (road->nextLine >= road->lines.size()) {
+    road->result.SetResult({});
+    return;
+  }
+  auto batch = std::make_shared<CrcBatch>();
+  batch->road = road;
+  batch->first = road->nextLine;
+  const size_t count = std::min(kCrcBatchSize, road->lines.size() - road->nextLine);
+  road->nextLine += count;
+  batch->fetch.resize(count);
+  batch->remaining = count;
+  for (size_t i = 0; i < count; ++i) {
+    AssetComponent::CheckFileCRC(std::string(road->lines[batch->first + i]), road->package)
+        .OnCompleted([batch, i](const LoadTask<bool>& check) {
+          // Every check counts down, whatever its outcome, so a batch always ends.
+          --batch->remaining;
+          if (batch->failed) return;
+          try {
+            batch->fetch[i] = check.Result();
+          } catch (...) {
+            batch->failed = true;
+            batch->road->result.SetException(std::current_exception());
+            return;
+          }
+          if (batch->remaining == 0) Guarded(batch->road->result, [&] { FinishBatch(batch); });
+        });
+  }
+}
+
+}  // namespace
+
+// --- The server's version log --------------------------------------------------------------------------------
+
+LoadTask<std::optional<std::string>> AssetComponent::GetRemoteBundlePackageVersionLog(std::string bundlePackageName) {
+  LoadTaskSource<std::optional<std::string>> result;
+  const CheckedPath url = RemotePackageLogUrl(bundlePackageName, kVersionLogsName);
+  if (!url.Ok()) {
+    AssetLogHelper::LogError(url.Error);
+    result.SetResult(std::nullopt);
+    return result.Task();
+  }
+  const std::string keyText = AssetComponentConfig::VersionLogPublicKey;
+  DownloadBundleHelper::DownloadDataByUrl(url.Path).OnCompleted(
+      [result, package = bundlePackageName, keyText](const LoadTask<DownloadBundleHelper::Result>& fetched) {
+        Guarded(result, [&] {
+          const DownloadBundleHelper::Result& bytes = fetched.Result();
+          if (!bytes) {
+            AssetLogHelper::LogError(package + "获取更新索引列表失败");
+            result.SetResult(std::nullopt);
+            return;
+          }
+          std::string text(bytes->begin(), bytes->end());
+          if (keyText.empty()) {
+            result.SetResult(std::move(text));
+            return;
+          }
+          const std::optional<Ed25519PublicKey> key = ParseEd25519PublicKey(keyText);
+          if (!key) {
+            AssetLogHelper::LogError("VersionLogPublicKey is not a 32-byte Ed25519 key in base64 or hexadecimal");
+            result.SetResult(std::nullopt);
+            return;
+          }
+          const std::string sigUrl = RemotePackageLogUrl(package, kVersionLogSignatureName).Path;
+          DownloadBundleHelper::DownloadDataByUrl(sigUrl).OnCompleted(
+              [result, package, key = *key, text = std::move(text)](const LoadTask<DownloadBundleHelper::Result>& sig) {
+                Guarded(result, [&] {
+                  const DownloadBundleHelper::Result& signature = sig.Result();
+                  const std::span<const uint8_t> log(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+                  if (!signature) {
+                    AssetLogHelper::LogError(package + " 的版本索引没有签名 (" + std::string(kVersionLogSignatureName) +
+                                             ")，拒绝更新");
+                    result.SetResult(std::nullopt);
+                  } else if (!VerifyVersionLogSignature(log, *signature, key)) {
+                    AssetLogHelper::LogError(package + " 的版本索引签名无效，拒绝更新");
+                    result.SetResult(std::nullopt);
+                  } else {
+                    result.SetResult(text);
+                  }
+                });
+              });
+        });
+      });
+  return result.Task();
+}
+
+// --- The check ---------------------------------------------------------------------------------------------------
+
+LoadTask<AssetComponent::UpdateRun> AssetComponent::CheckAllBundlePackageUpdate(PackageRoads bundlePackageNames) {
+  auto run = std::make_shared<CheckRun>();
+  run->info = std::make_shared<UpdateBundleDataInfo>();
+  if (AssetComponentConfig::AssetLoadMode != AssetLoadMode::Build) {
+    run->info->NeedUpdate = false;
+    if (AssetComponentConfig::AssetLoadMode == AssetLoadMode::Local)
+      AssetComponentConfig::SetHotfixPath(AssetComponentConfig::LocalBundlePath());
+    else
+      AssetLogHelper::LogError("AssetLoadMode = AssetLoadMode.Develop 只能在编辑器下运行");
+    return LoadTask<UpdateRun>::FromResult(run->info);
+  }
+  if (AssetComponentConfig::VersionLogPublicKey.empty())
+    AssetLogHelper::Log("未配置版本索引公钥 (VersionLogPublicKey)：版本索引不做签名校验");
+  run->info->UpdateTime = LocalUpdateTimeText();
+  run->roads = std::move(bundlePackageNames);
+  GuardedStep(run, [&] { CheckNextPackage(run); });
+  return run->result.Task();
+}
+
+SignalTask AssetComponent::CalcNeedUpdateBundle(const UpdateRun& info, std::string bundlePackageName,
+                                                std::string remoteVersionLog, std::string localVersionLog) {
+  SignalSource result;
+  Guarded(result, [&] {
+    auto remote = std::make_shared<VersionLog>(HeaderStep(*info, bundlePackageName, remoteVersionLog, localVersionLog));
+    ReadText(RequirePath(ShippedPackageFile(bundlePackageName, kVersionLogsName)))
+        .OnCompleted([result, info, package = bundlePackageName, remote](const TextTask& read) {
+          Guarded(result, [&] {
+            const VersionLog shipped = ParseVersionLog(read.Result().value_or(std::string(kInitialVersionLog)));
+            CrcTable& table = info->PackageCRCDictionary[package];
+            StringMap<uint32_t> shippedCrc;
+            // A shipped file counts as present with its shipped CRC unless an update recorded another.
+            for (const VersionLogFile& file : shipped.Files) {
+              table.try_emplace(file.Name, file.Crc);
+              shippedCrc.insert_or_assign(file.Name, file.Crc);
+            }
+            for (const VersionLogFile& file : remote->Files) {
+              const auto recorded = table.find(file.Name);
+              bool fetch = recorded == table.end() || recorded->second != file.Crc;
+              if (!fetch) {
+                const auto inShipped = shippedCrc.find(file.Name);
+                const bool shippedMatches = inShipped != shippedCrc.end() && inShipped->second == recorded->second;
+                fetch = !shippedMatches && !FileExists(RequirePath(WritablePackageFile(package, file.Name)));
+              }
+              if (fetch) AddFetch(*info, package, file);
+            }
+            result.SetResult({});
+          });
+        });
+  });
+  return result.Task();
+}
+
+SignalTask AssetComponent::CalcNeedUpdateBundleFileCRC(const UpdateRun& info, std::string bundlePackageName,
+                                                       std::string remoteVersionLog, std::string localVersionLog) {
+  auto road = std::make_shared<CrcRoad>();
+  Guarded(road->result, [&] {
+    HeaderStep(*info, bundlePackageName, remoteVersionLog, localVersionLog);
+    road->info = info;
+    road->package = std::move(bundlePackageName);
+    road->remote = std::move(remoteVersionLog);
+    road->lines = SplitLines(road->remote);
+    road->lines.erase(road->lines.begin());  // the header
+    RunNextBatch(road);
+  });
+  return road->result.Task();
+}
+
+LoadTask<bool> AssetComponent::CheckFileCRC(std::string remoteVersionDataLine, std::string bundlePackageName) {
+  LoadTaskSource<bool> result;
+  Guarded(result, [&] {
+    if (IsBlank(remoteVersionDataLine)) {
+      result.SetResult(false);
+      return;
+    }
+    const VersionLogFile file = ParseVersionLogFile(remoteVersionDataLine);
+    const std::string location = RequirePath(BundleFileExistPath(bundlePackageName, file.Name));
+    GetFileCRC32(location).OnCompleted([result, listed = file.Crc](const LoadTask<std::optional<uint32_t>>& crc) {
+      Guarded(result, [&] {
+        const std::optional<uint32_t>& current = crc.Result();
+        // A copy that cannot be read is fetched, whatever CRC the log lists.
+        result.SetResult(!current || *current != listed);
+      });
+    });
+  });
+  return result.Task();
+}
+
+}  // namespace Vessa

@@ -1,0 +1,368 @@
+// AssetComponent: the download of one update run, and DownLoadTask, one file of it.
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "content/asset_component.h"
+#include "content/asset_component_config.h"
+#include "content/asset_log_helper.h"
+#include "content/content_errors.h"
+#include "content/download_bundle_helper.h"
+#include "content/package_paths.h"
+#include "content/update_bundle_data_info.h"
+#include "engine/game_time.h"
+#include "engine/web_request.h"
+
+namespace Vessa {
+
+namespace {
+
+constexpr std::string_view kPartSuffix = ".kavra-part";
+// Larger files are written on a worker thread.
+constexpr size_t kAsyncWriteBytes = 0x200000;
+
+struct DownloadRun;
+
+// One file to fetch.
+struct DownLoadTask {
+  std::string PackegName;
+  std::string DownLoadPackagePath;  // the package's writable folder
+  VersionLogFile Line;              // name, size and CRC as the server's version log lists them
+
+  void DownLoad(const std::shared_ptr<DownloadRun>& run) const;
+};
+
+// What the file tasks of one run share.
+struct DownloadRun {
+  AssetComponent::UpdateRun info;
+  OrderedStringMap<std::deque<DownLoadTask>> queues;  // per package, in the check's order
+  LoadTaskSource<bool> done;
+  int errorToken = 0;
+  int active = 0;
+  bool ended = false;
+  // The transfers running, so that a run that ends early stops them.
+  std::vector<std::weak_ptr<Engine::WebRequest>> requests;
+};
+
+DownloadBundleHelper::Started Track(const std::shared_ptr<DownloadRun>& run) {
+  return [weak = std::weak_ptr<DownloadRun>(run)](const std::shared_ptr<Engine::WebRequest>& request) {
+    const std::shared_ptr<DownloadRun> alive = weak.lock();
+    if (!alive) return;
+    std::erase_if(alive->requests, [](const std::weak_ptr<Engine::WebRequest>& r) { return r.expired(); });
+    alive->requests.push_back(request);
+  };
+}
+
+void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
+  if (run->ended) return;
+  run->ended = true;
+  UpdateBundleDataInfo& info = *run->info;
+  info.RemoveErrorCancelCallback(run->errorToken);
+  if (!ok) {
+    info.UnregisterProgressTick();
+    info.CloseCrcWriters();
+    // Their completions would find the run ended; a stalled one would hold its connection meanwhile.
+    for (const auto& weak : std::exchange(run->requests, {}))
+      if (auto request = weak.lock()) request->Dispose();
+  }
+  run->done.SetResult(ok);
+}
+
+// Stops the run: the record is cancelled (its error callbacks run once) and the task ends with false.
+void FailRun(const std::shared_ptr<DownloadRun>& run, std::string_view reason) {
+  if (!reason.empty()) AssetLogHelper::LogError(reason);
+  run->info->CancelUpdate();
+  EndRun(run, false);
+}
+
+bool StartNext(const std::shared_ptr<DownloadRun>& run) {
+  for (auto& [package, queue] : run->queues) {
+    if (queue.empty()) continue;
+    DownLoadTask task = std::move(queue.front());
+    queue.pop_front();
+    ++run->active;
+    task.DownLoad(run);
+    return true;
+  }
+  return false;
+}
+
+// Writes the bytes next to the target and renames them into place, so the target holds either its old
+// content or the whole new file.
+void StoreFile(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(target.parent_path());
+  std::filesystem::path part = target;
+  part += kPartSuffix;
+  const std::string name = part.string();
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (!file) throw IOError("cannot create \"" + name + "\": " + std::strerror(errno));
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(name.c_str());
+    throw IOError("cannot write \"" + name + "\": " + std::strerror(written ? errno : writeError));
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, target, ec);
+  if (ec) {
+    std::remove(name.c_str());
+    throw IOError("cannot replace \"" + target.string() + "\": " + ec.message());
+  }
+}
+
+int32_t SpeedSample(size_t bytes, double seconds) {
+  // A transfer that finished within the clock's resolution counts as taking a millisecond.
+  const double speed = static_cast<double>(bytes) / std::max(seconds, 0.001);
+  return static_cast<int32_t>(std::clamp(speed, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex);
+
+void FinishFiles(const std::shared_ptr<DownloadRun>& run) {
+  run->info->FinishUpdate = true;
+  run->info->CloseCrcWriters();
+  StoreLogs(run, 0);
+}
+
+// Stores a large file on a worker thread so that frames go on meanwhile; `done` runs on the main thread, in
+// the first tick of the bundle manager after the write ended, with the error text (empty when stored).
+void StoreFileAsync(std::filesystem::path target, std::vector<uint8_t> bytes,
+                    std::function<void(const std::string&)> done) {
+  struct Pending {
+    std::future<std::string> result;
+    std::function<void(const std::string&)> done;
+    int token = 0;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->done = std::move(done);
+  pending->result = std::async(std::launch::async, [target = std::move(target), bytes = std::move(bytes)] {
+    try {
+      StoreFile(target, bytes);
+      return std::string();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  });
+  pending->token = AssetComponent::AddDownLoadAction([pending](float) {
+    if (pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::shared_ptr<Pending> self = pending;  // the action is removed below
+    AssetComponent::RemoveDownLoadAction(self->token);
+    const auto finish = std::move(self->done);
+    finish(self->result.get());
+  });
+}
+
+// The file is in place: its CRC record, the counters, then the next file or the end of the files.
+void FileStored(const std::shared_ptr<DownloadRun>& run, const DownLoadTask& task, int64_t size) {
+  UpdateBundleDataInfo& info = *run->info;
+  try {
+    // The body was checked against the line, so its CRC is the listed one.
+    info.AddCRCFileInfo(task.PackegName, task.Line.Name, task.Line.Crc);
+  } catch (const std::exception& e) {
+    AssetLogHelper::LogError(e);
+    FailRun(run, "更新文件写入失败: " + task.Line.Name);
+    return;
+  }
+  info.FinishUpdateSize += size;
+  info.FinishDownLoadBundleCount += 1;
+  if (StartNext(run)) return;
+  if (run->active == 0) FinishFiles(run);
+}
+
+void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
+  const CheckedPath url = RemoteBundleUrl(PackegName, Line.Name);
+  const CheckedPath target = WritablePackageFile(PackegName, Line.Name);
+  if (!url.Ok() || !target.Ok()) {
+    --run->active;
+    FailRun(run, url.Ok() ? target.Error : url.Error);
+    return;
+  }
+  const double start = Engine::Time::RealTimeSinceStartupAsDouble();
+  DownloadBundleHelper::DownloadDataByUrl(url.Path, ExpectSizeAndCrc(Line.Size, Line.Crc),
+                                          [run] { return run->ended || run->info->Cancel; }, Track(run))
+      .OnCompleted([run, task = *this, start, path = target.Path](const LoadTask<DownloadBundleHelper::Result>& done) {
+        --run->active;
+        if (run->ended) return;
+        UpdateBundleDataInfo& info = *run->info;
+        DownloadBundleHelper::Result data;
+        try {
+          data = done.Result();
+        } catch (const std::exception& e) {
+          AssetLogHelper::LogError(e);
+        }
+        if (!data) {
+          FailRun(run, {});
+          return;
+        }
+        if (info.Cancel) return;
+        info.AddSpeedQueue(SpeedSample(data->size(), Engine::Time::RealTimeSinceStartupAsDouble() - start));
+        if (data->size() > kAsyncWriteBytes) {
+          const int64_t size = static_cast<int64_t>(data->size());
+          ++run->active;  // until the write is done
+          StoreFileAsync(path, std::move(*data), [run, task, size](const std::string& error) {
+            --run->active;
+            if (run->ended) return;
+            if (!error.empty()) {
+              AssetLogHelper::LogError(error);
+              FailRun(run, "更新文件写入失败: " + task.Line.Name);
+              return;
+            }
+            FileStored(run, task, size);
+          });
+          return;
+        }
+        try {
+          StoreFile(path, *data);
+        } catch (const std::exception& e) {
+          AssetLogHelper::LogError(e);
+          FailRun(run, "更新文件写入失败: " + task.Line.Name);
+          return;
+        }
+        FileStored(run, task, static_cast<int64_t>(data->size()));
+      });
+}
+
+// --- The package logs, after every file is on disk ---------------------------------------------------------
+
+constexpr std::array<std::string_view, 3> kLoadLogs = {kFileLogsName, kDependLogsName, kGroupLogsName};
+
+void StoreVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const std::string& text) {
+  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
+  CreateUpdateLogFile(WritablePackageFile(package, kVersionLogsName).Path, text);
+  StoreLogs(run, packageIndex + 1);
+}
+
+template <class F>
+void GuardedLogStep(const std::shared_ptr<DownloadRun>& run, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    AssetLogHelper::LogError(e);
+    FailRun(run, "更新日志写入失败");
+  }
+}
+
+// The version log last: the one the check compared against (or, for a record the check did not fill, the
+// server's current one, signature checked as in the check).
+void FetchVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
+  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
+  if (const std::string* checked = run->info->PackageRemoteVersionLog.Find(package)) {
+    StoreVersionLog(run, packageIndex, *checked);
+    return;
+  }
+  AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
+      [run, packageIndex, package](const LoadTask<std::optional<std::string>>& log) {
+        GuardedLogStep(run, [&] {
+          if (run->ended) return;
+          if (!log.Result()) return FailRun(run, "获取Log表失败, PackageName: " + package);
+          StoreVersionLog(run, packageIndex, *log.Result());
+        });
+      });
+}
+
+// The three load logs, one after the other; stored once all three are there.
+void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex,
+                   std::shared_ptr<std::vector<std::string>> fetched) {
+  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
+  if (fetched->size() == kLoadLogs.size()) {
+    for (size_t i = 0; i < kLoadLogs.size(); ++i)
+      CreateUpdateLogFile(WritablePackageFile(package, kLoadLogs[i]).Path, (*fetched)[i]);
+    FetchVersionLog(run, packageIndex);
+    return;
+  }
+  const std::string url = RemotePackageLogUrl(package, kLoadLogs[fetched->size()]).Path;
+  DownloadBundleHelper::DownloadDataByUrl(url, {}, [run] { return run->ended || run->info->Cancel; }, Track(run))
+      .OnCompleted([run, packageIndex, package, fetched](const LoadTask<DownloadBundleHelper::Result>& log) {
+        GuardedLogStep(run, [&] {
+          if (run->ended) return;
+          const DownloadBundleHelper::Result& bytes = log.Result();
+          if (!bytes) return FailRun(run, "获取Log表失败, PackageName: " + package);
+          fetched->emplace_back(bytes->begin(), bytes->end());
+          FetchLoadLogs(run, packageIndex, fetched);
+        });
+      });
+}
+
+void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
+  UpdateBundleDataInfo& info = *run->info;
+  if (info.Cancel) return EndRun(run, false);
+  if (packageIndex >= info.PackageNeedUpdateBundlesInfos.size()) {
+    info.SmoothProgress = 100;
+    info.UnregisterProgressTick();
+    info.RaiseDownLoadFinish();
+    AssetLogHelper::LogError("下载完成");
+    EndRun(run, true);
+    return;
+  }
+  GuardedLogStep(run, [&] {
+    const std::string& package = (info.PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
+    const PackageType* type = info.PackageToType.Find(package);
+    if (type && *type == PackageType::Origin) return FetchVersionLog(run, packageIndex);
+    FetchLoadLogs(run, packageIndex, std::make_shared<std::vector<std::string>>());
+  });
+}
+
+}  // namespace
+
+LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
+  if (AssetComponentConfig::AssetLoadMode != AssetLoadMode::Build) {
+    AssetLogHelper::LogError("AssetLoadMode != AssetLoadMode.Build 不需要更新");
+    return LoadTask<bool>::FromResult(false);
+  }
+  if (!info || info->Cancel) return LoadTask<bool>::FromResult(false);
+
+  auto run = std::make_shared<DownloadRun>();
+  run->info = info;
+  size_t queued = 0;
+  try {
+    for (const auto& [package, files] : info->PackageNeedUpdateBundlesInfos) {
+      std::deque<DownLoadTask>& queue = run->queues[package];
+      const CheckedPath folder = WritablePackageFolder(package);
+      if (!folder.Ok()) throw Engine::Exception::Argument(folder.Error);
+      std::filesystem::create_directories(folder.Path);
+      const StringMap<VersionLogFile>* lines = info->PackageNeedUpdateBundlesLines.Find(package);
+      for (const auto& [name, size] : files) {
+        const auto line = lines ? lines->find(name) : StringMap<VersionLogFile>::const_iterator{};
+        if (!lines || line == lines->end())
+          throw Engine::Exception::Argument("no version-log line for " + package + "/" + name);
+        if (const CheckedPath relative = PackageRelativePath(name); !relative.Ok())
+          throw Engine::Exception::Argument(relative.Error);
+        queue.push_back({package, folder.Path, line->second});
+        ++queued;
+      }
+    }
+  } catch (const std::exception& e) {
+    AssetLogHelper::LogError(e);
+    info->CancelUpdate();
+    return LoadTask<bool>::FromResult(false);
+  }
+  if (queued == 0) {
+    AssetLogHelper::LogError("没有需要下载的文件");
+    info->CloseCrcWriters();
+    return LoadTask<bool>::FromResult(false);
+  }
+
+  std::weak_ptr<DownloadRun> weak = run;
+  run->errorToken = info->AddErrorCancelCallback([weak] {
+    if (auto alive = weak.lock()) EndRun(alive, false);
+  });
+  info->RegisterProgressTick();
+  const int32_t parallel = std::max<int32_t>(1, AssetComponentConfig::MaxDownLoadCount);
+  for (int32_t i = 0; i < parallel && !run->ended; ++i)
+    if (!StartNext(run)) break;
+  return run->done.Task();
+}
+
+}  // namespace Vessa

@@ -1,0 +1,97 @@
+#include "adaptors/adaptor_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "adaptors/register_adaptors.h"
+#include "bridge/bridge_adaptors.h"
+#include "bridge/domain_registration.h"
+#include "bridge/load_interpreter.h"
+#include "engine/application.h"
+#include "managed/glue/framework_icalls.h"
+#include "runtime/host.h"
+#include "runtime/icall.h"
+#include "runtime/method.h"
+
+namespace Kavra::Adaptors::Testing {
+
+namespace {
+
+// What managed fixture code asks of the native side.
+int32_t RepeatingEntries() {
+  Core::LifeCycleMgr* mgr = Core::LifeCycleMgr::Instance();
+  if (mgr == nullptr) return -1;
+  const Core::LifeCycleMgr::Counts counts = mgr->GetCounts();
+  return static_cast<int32_t>(counts.fixedUpdate + counts.update + counts.lateUpdate);
+}
+
+class RuntimeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Runtime::Icalls().Add("HotUpdateScripts.Native", {Runtime::Icall<&RepeatingEntries>("RepeatingEntries")});
+    Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+    Runtime::HostOptions options;
+    options.facadeDirectory = KAVRA_MANAGED_DIR;
+    Runtime::Host::Start(options);
+  }
+};
+
+[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
+
+std::vector<std::byte> Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<char> chars{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::byte> bytes(chars.size());
+  for (size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<std::byte>(chars[i]);
+  return bytes;
+}
+
+const std::vector<std::byte>& FixtureImage() {
+  static const std::vector<std::byte> bytes = Read(std::string(KAVRA_ADAPTORS_FIXTURE_DIR) + "/HotUpdateScripts.dll");
+  return bytes;
+}
+const std::vector<std::byte>& FixtureSymbols() {
+  static const std::vector<std::byte> bytes = Read(std::string(KAVRA_ADAPTORS_FIXTURE_DIR) + "/HotUpdateScripts.dll.mdb");
+  return bytes;
+}
+
+}  // namespace
+
+void AdaptorTest::SetUp() {
+  EngineTest::SetUp();
+  Engine::Application::SetPlaying(true);
+  RegisterAdaptors();
+  Core::AddBridgeAdaptorFactories();
+  domain = Runtime::Domain::Create("adaptors");
+  domain->LoadAssembly(FixtureImage(), FixtureSymbols());
+  Core::LoadInterpreter::InitializeInterpreter(*domain);
+  Core::LifeCycleMgr::Initialize();
+  mgr = Core::LifeCycleMgr::Instance();
+  ASSERT_NE(mgr, nullptr);
+  Take();
+}
+
+void AdaptorTest::TearDown() {
+  EngineTest::TearDown();  // adaptors call managed code as they go
+  if (domain->IsLoaded()) Core::Registrations::Forget(*domain);
+  domain.reset();
+}
+
+Runtime::Class& AdaptorTest::Type(const std::string& fullName) const {
+  Runtime::Class* klass = domain->FindClass(fullName);
+  if (klass == nullptr) throw std::runtime_error("the fixture has no " + fullName);
+  return *klass;
+}
+
+Lines AdaptorTest::Take() const {
+  std::string all = Type("HotUpdateScripts.Trace").FindMethod("Take", 0)->Invoke(nullptr).Utf8();
+  Lines lines;
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace Kavra::Adaptors::Testing

@@ -1,0 +1,308 @@
+// The download against a loopback content server: exactly the differing bundles, at most eight at once,
+// each checked against its version-log line and moved into place, CRC records, the logs replaced with the
+// version log last; faults that end it with failure, an interrupted run, and the run record itself.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/crc32.h"
+#include "content/crc_log.h"
+#include "content/update_fixture.h"
+
+namespace update_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Every file name under the folder, relative, with "/" between folders.
+std::set<std::string> FilesUnder(const std::filesystem::path& root) {
+  std::set<std::string> names;
+  if (!std::filesystem::exists(root)) return names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) names.insert(std::filesystem::relative(entry.path(), root).generic_string());
+  return names;
+}
+
+class UpdateDownloadTest : public UpdateTest {
+ protected:
+  // Version 1 shipped with 10 bundles; version 2 on the server changes three and adds twelve.
+  static Bundles VersionTwo() {
+    Bundles v2 = NumberedBundles(10);
+    for (const char* changed : {"b001.ab", "b004.ab", "b009.ab"}) v2[changed] = std::string("v2 of ") + changed;
+    for (int i = 0; i < 12; ++i) v2["new" + std::to_string(100 + i) + ".ab"] = "new " + std::to_string(i);
+    return v2;
+  }
+  void PublishTwoVersions() {
+    Ship(1, NumberedBundles(10));
+    Publish(2, VersionTwo());
+  }
+  static std::vector<std::string> Changed() {
+    std::vector<std::string> names = {"b001.ab", "b004.ab", "b009.ab"};
+    for (int i = 0; i < 12; ++i) names.push_back("new" + std::to_string(100 + i) + ".ab");
+    return names;
+  }
+  // The CRC records of the writable CRC log, by name.
+  Vessa::CrcTable CrcRecords() const {
+    Vessa::CrcTable table;
+    Vessa::ReadCrcLog(ReadFile(Writable("CRCLog.txt")), table);
+    return table;
+  }
+};
+
+TEST_F(UpdateDownloadTest, FetchesExactlyTheDifferingBundlesAndReplacesTheLogs) {
+  PublishTwoVersions();
+  StartServer();
+  server->SetRules({{"Main/*.ab", {{"fault", "delay"}, {"delay", 0.05}}}});
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->NeedDownLoadBundleCount, 15);
+  server->ResetStats();
+  std::vector<float> progress;
+  int finished = 0;
+  info->AddProgressCallback([&](float p) { progress.push_back(p); });
+  info->AddDownLoadFinishCallback([&] { ++finished; });
+
+  ASSERT_EQ(Download(info), true);
+  const auto stats = server->GetStats();
+  for (const std::string& name : Changed()) EXPECT_EQ(stats.Gets("Main/" + name), 1) << name;
+  for (const char* same : {"b000.ab", "b002.ab", "b008.ab"}) EXPECT_EQ(stats.Gets(std::string("Main/") + same), 0);
+  EXPECT_LE(stats.peak, 8) << "MaxDownLoadCount";
+  EXPECT_GE(stats.peak, 2) << "transfers overlap";
+  EXPECT_EQ(stats.Gets("Main/VersionLogs.txt"), 0) << "the log the check compared against is stored";
+  for (const char* log : {"Main/FileLogs.txt", "Main/DependLogs.txt", "Main/GroupLogs.txt"})
+    EXPECT_EQ(stats.Gets(log), 1) << log;
+
+  // Files in place with the server's bytes, a CRC record each, no temporary files left.
+  const Vessa::CrcTable records = CrcRecords();
+  for (const std::string& name : Changed()) {
+    EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
+    ASSERT_TRUE(records.count(name)) << name;
+    EXPECT_EQ(records.at(name), Vessa::Crc32Mpeg2::Compute(ReadFile(Served(name))));
+  }
+  for (const std::string& file : FilesUnder(Writable())) EXPECT_EQ(file.find(".kavra-part"), std::string::npos);
+  for (const char* log : {"FileLogs.txt", "DependLogs.txt", "GroupLogs.txt", "VersionLogs.txt"})
+    EXPECT_EQ(ReadFile(Writable(log)), ReadFile(Served(log)) + "\n") << log;
+
+  EXPECT_TRUE(info->FinishUpdate);
+  EXPECT_EQ(info->FinishDownLoadBundleCount, 15);
+  EXPECT_EQ(info->FinishUpdateSize, info->NeedUpdateSize);
+  EXPECT_EQ(info->SmoothProgress, 100);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "the shown progress never goes back";
+  EXPECT_FALSE(info->ProgressTickRegistered());
+  EXPECT_TRUE(info->PackageCRCFile.empty());
+  EXPECT_TRUE(Logged("下载完成"));
+
+  // A second start fetches nothing, on either road.
+  for (bool crcRoad : {false, true}) {
+    auto again = Check(crcRoad);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->NeedUpdate) << (crcRoad ? "CRC road" : "version road");
+    EXPECT_EQ(again->GetVersion(kPackage), (UpdateBundleDataInfo::VersionPair{2, 2}));
+  }
+
+  // A new version with one changed bundle fetches only that one.
+  Bundles v3 = VersionTwo();
+  v3["new105.ab"] = "v3";
+  Publish(3, v3);
+  server->ResetStats();
+  auto third = Check(false);
+  ASSERT_TRUE(third);
+  EXPECT_THAT(ToFetch(*third), ElementsAre("new105.ab"));
+  ASSERT_EQ(Download(third), true);
+  EXPECT_EQ(server->GetStats().Gets("Main/new105.ab"), 1);
+  EXPECT_EQ(ReadFile(Writable("new105.ab")), ReadFile(Served("new105.ab")));
+  EXPECT_EQ(CrcRecords().at("new105.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("new105.ab"))));
+}
+
+TEST_F(UpdateDownloadTest, NestedNamesAreRequestedBySegmentAndStoredInSubFolders) {
+  Publish(2, {{"sub\\deep dir\\c.ab", "nested"}, {"plain.ab", "plain"}});
+  StartServer();
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), true);
+  EXPECT_EQ(server->GetStats().Gets("Main/sub/deep dir/c.ab"), 1);
+  EXPECT_EQ(ReadFile(Writable("sub/deep dir/c.ab")), ReadFile(Served("sub/deep dir/c.ab")));
+  // And the next check finds it where it was stored.
+  auto again = Check(true);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->NeedUpdate);
+}
+
+// Files above 2 MiB are written on a worker thread and come in through the bundle manager's tick.
+TEST_F(UpdateDownloadTest, LargeFilesAreStoredLikeSmallOnes) {
+  std::string large(size_t{0x200000} + 1, 'x');
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i / 4096 % 26);
+  Publish(2, {{"large.ab", large}, {"small.ab", "small"}});
+  StartServer();
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_GT(std::filesystem::file_size(Served("large.ab")), 0x200000u);
+  ASSERT_EQ(Download(info), true);
+  EXPECT_EQ(ReadFile(Writable("large.ab")), ReadFile(Served("large.ab")));
+  EXPECT_EQ(CrcRecords().at("large.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("large.ab"))));
+  EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u) << "the write's poll is gone";
+}
+
+// A body that does not match its version-log line is a failed attempt: the next attempt may succeed.
+TEST_F(UpdateDownloadTest, ABadBodyIsRefusedAndFetchedAgain) {
+  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}});
+  StartServer();
+  for (const char* fault : {"corrupt", "short"}) {
+    SCOPED_TRACE(fault);
+    std::filesystem::remove_all(Writable());
+    server->SetRules({{"Main/a.ab", {{"fault", fault}, {"times", 2}}}});
+    server->ResetStats();
+    auto info = Check(false);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(Download(info), true);
+    EXPECT_EQ(server->GetStats().Gets("Main/a.ab"), 3);
+    EXPECT_EQ(ReadFile(Writable("a.ab")), ReadFile(Served("a.ab")));
+    EXPECT_TRUE(Logged("differs from the version log's"));
+  }
+}
+
+// A file that fails every attempt ends the run with failure: exactly ReDownLoadCount GETs, the error
+// callback once, nothing stored under its name, no further file started, the version log untouched.
+TEST_F(UpdateDownloadTest, AFileThatFailsEveryAttemptEndsTheRunWithFailure) {
+  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}, {"c.ab", "c"}});
+  StartServer();
+  AssetComponentConfig::MaxDownLoadCount = 1;  // one at a time: b.ab and c.ab wait behind a.ab
+  for (const char* fault : {"404", "reset", "stall", "corrupt"}) {
+    SCOPED_TRACE(fault);
+    std::filesystem::remove_all(Writable());
+    server->SetRules({{"Main/a.ab", {{"fault", fault}}}});
+    server->ResetStats();
+    auto info = Check(false);
+    ASSERT_TRUE(info);
+    int errors = 0;
+    info->AddErrorCancelCallback([&] { ++errors; });
+    ASSERT_EQ(Download(info), false);
+    const auto stats = server->GetStats();
+    EXPECT_EQ(stats.Gets("Main/a.ab"), 3);
+    EXPECT_EQ(stats.Gets("Main/b.ab") + stats.Gets("Main/c.ab"), 0);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(info->Cancel);
+    EXPECT_TRUE(info->PackageCRCFile.empty());
+    EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Writable("a.ab")));
+    EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+    EXPECT_TRUE(Logged("下载资源失败: " + server->Url() + "Main/a.ab"));
+  }
+}
+
+TEST_F(UpdateDownloadTest, AnOriginPackageGetsOnlyItsVersionLogReplaced) {
+  Publish(2, {{"a.ab", "a"}});
+  std::string log = ReadFile(Served("VersionLogs.txt"));
+  log.replace(log.find("|False"), 6, "|origin");
+  WriteFile(Served("VersionLogs.txt"), log);
+  StartServer();
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), true);
+  const auto stats = server->GetStats();
+  for (const char* name : {"Main/FileLogs.txt", "Main/DependLogs.txt", "Main/GroupLogs.txt"})
+    EXPECT_EQ(stats.Gets(name), 0) << name;
+  EXPECT_EQ(ReadFile(Writable("VersionLogs.txt")), log + "\n");
+  EXPECT_FALSE(std::filesystem::exists(Writable("FileLogs.txt")));
+}
+
+// The logs come after the files, the version log last: a load log that cannot be fetched leaves the old
+// version log, so the next check finds the same work again.
+TEST_F(UpdateDownloadTest, ALogThatCannotBeFetchedKeepsTheOldVersionLog) {
+  Ship(1, {{"a.ab", "a"}});
+  Publish(2, {{"a.ab", "a2"}});
+  StartServer();
+  server->SetRules({{"Main/GroupLogs.txt", {{"fault", "404"}}}});
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), false);
+  EXPECT_TRUE(Logged("获取Log表失败, PackageName: Main"));
+  EXPECT_EQ(ReadFile(Writable("a.ab")), ReadFile(Served("a.ab"))) << "the files came first";
+  EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Writable("GroupLogs.txt")));
+
+  server->SetRules(nlohmann::json::object());
+  auto again = Check(false);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetVersion(kPackage), (UpdateBundleDataInfo::VersionPair{1, 2})) << "still the shipped log";
+  EXPECT_THAT(ToFetch(*again), IsEmpty()) << "the CRC record of a.ab stands";
+  EXPECT_FALSE(again->NeedUpdate);
+}
+
+// The server dies mid-download: what is stored is whole and recorded, the device's logs are the old ones,
+// and the next start completes the update.
+TEST_F(UpdateDownloadTest, AServerKilledMidDownloadLeavesThePreviousContentUsable) {
+  PublishTwoVersions();
+  StartServer();
+  server->SetRules({{"Main/new1*.ab", {{"fault", "delay"}, {"delay", 0.3}}}});
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  auto task = AssetComponent::DownLoadUpdate(info);
+  for (int i = 0; i < 2000 && info->FinishDownLoadBundleCount < 3 && !task.IsCompleted(); ++i) {
+    Engine::WebRequests::WaitForCompletion(0.05);
+    Frame();
+  }
+  ASSERT_GE(info->FinishDownLoadBundleCount, 3);
+  ASSERT_FALSE(task.IsCompleted());
+  server->Kill();
+  ASSERT_TRUE(RunUntil(task));
+  EXPECT_FALSE(task.Result());
+
+  const Vessa::CrcTable records = CrcRecords();
+  for (const std::string& file : FilesUnder(Writable())) {
+    if (!file.ends_with(".ab")) continue;
+    EXPECT_EQ(ReadFile(Writable(file)), ReadFile(Served(file))) << "whole or absent: " << file;
+    EXPECT_TRUE(records.count(file)) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+  EXPECT_EQ(records.size(), FilesUnder(Writable()).size() - 1) << "a record per stored file (and the log itself)";
+
+  StartServer();
+  server->ResetStats();
+  auto next = Check(false);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->NeedDownLoadBundleCount, 15 - static_cast<int>(records.size()));
+  ASSERT_EQ(Download(next), true);
+  for (const std::string& name : Changed()) EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
+  EXPECT_EQ(ReadFile(Writable("VersionLogs.txt")), ReadFile(Served("VersionLogs.txt")) + "\n");
+}
+
+TEST_F(UpdateDownloadTest, CancellingEndsTheRunAtOnce) {
+  PublishTwoVersions();
+  StartServer();
+  AssetComponentConfig::DownLoadStallSeconds = 30;
+  server->SetRules({{"Main/*.ab", {{"fault", "stall"}}}});
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  auto task = AssetComponent::DownLoadUpdate(info);
+  Frame();
+  ASSERT_EQ(Engine::WebRequests::Pending(), 8u);
+  info->CancelUpdate();
+  ASSERT_TRUE(task.IsCompleted()) << "the cancel ends the task without waiting for the transfers";
+  EXPECT_FALSE(task.Result());
+  EXPECT_EQ(Engine::WebRequests::Pending(), 0u) << "the stalled transfers are dropped";
+  Frame();
+  EXPECT_EQ(FilesUnder(Writable()), std::set<std::string>{"CRCLog.txt"}) << "nothing stored";
+  ASSERT_TRUE(RunUntil(AssetComponent::DownLoadUpdate(info)));
+  EXPECT_FALSE(AssetComponent::DownLoadUpdate(info).Result()) << "a cancelled record is not used again";
+}
+
+TEST_F(UpdateDownloadTest, NothingToFetchOrTheWrongModeIsAFailure) {
+  auto empty = std::make_shared<UpdateBundleDataInfo>();
+  auto task = AssetComponent::DownLoadUpdate(empty);
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_FALSE(task.Result());
+  AssetComponentConfig::AssetLoadMode = AssetLoadMode::Local;
+  EXPECT_FALSE(AssetComponent::DownLoadUpdate(empty).Result());
+  EXPECT_TRUE(Logged("AssetLoadMode != AssetLoadMode.Build 不需要更新"));
+}
+
+}  // namespace
+}  // namespace update_test
