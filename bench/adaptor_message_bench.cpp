@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/fixture_host.h"
 #include "bridge/hot_component_adapter.h"
 #include "core/life_cycle.h"
@@ -35,24 +36,6 @@
 #include "runtime/member.h"
 #include "runtime/method.h"
 #include "runtime/thunk.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// The replaced global allocator pairs malloc with free throughout.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -117,9 +100,9 @@ class Collector : public benchmark::ConsoleReporter {
 
 template <typename F>
 double AllocationsPerFrame(F&& frame, int frames) {
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = KavraBench::Allocations();
   for (int i = 0; i < frames; ++i) frame();
-  return static_cast<double>(g_allocations.load() - before) / frames;
+  return static_cast<double>(KavraBench::Allocations() - before) / frames;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/fixture_host.h"
 #include "core/life_cycle.h"
 #include "engine/clock.h"
@@ -35,26 +36,6 @@
 #include "runtime/member.h"
 #include "runtime/method.h"
 #include "runtime/thunk.h"
-
-// --- Allocation count ------------------------------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// The replaced global allocator pairs malloc with free throughout.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -111,9 +92,9 @@ class Collector : public benchmark::ConsoleReporter {
 // C++ heap allocations per frame of `frame`, over `frames` frames.
 template <typename F>
 double AllocationsPerFrame(F&& frame, int frames) {
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = KavraBench::Allocations();
   for (int i = 0; i < frames; ++i) frame();
-  return static_cast<double>(g_allocations.load() - before) / frames;
+  return static_cast<double>(KavraBench::Allocations() - before) / frames;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "bridge/boot_setup.h"
 #include "bridge/init_kavra.h"
 #include "bridge/k_stream.h"
+#include "bridge/message_box_icalls.h"
 #include "content/asset_component_config.h"
 #include "content/updater.h"
 #include "managed/glue/framework_icalls.h"
@@ -52,6 +53,7 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
 
 void StartBoot(const BootSettings& settings) {
   Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+  Kavra::Core::InstallMessageBoxCalls();
   Runtime::HostOptions host;
   host.facadeDirectory = settings.facadeFolder;
   Runtime::Host::Start(host);

@@ -2,6 +2,7 @@
 
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
+#include "managed/glue/message_box_icalls.h"
 #include "managed/glue/thread_icalls.h"
 #include "runtime/wrapped_object.h"
 
@@ -11,6 +12,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLogIcalls(registry);
   RegisterThreadIcalls(registry);
   RegisterLifeCycleIcalls(registry);
+  RegisterMessageBoxIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }
