@@ -6,6 +6,7 @@
 #include "bridge/asset_dll_loader.h"
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind_mgr.h"
+#include "bridge/class_bind_settings.h"
 #include "bridge/dll_mgr.h"
 #include "bridge/init_kavra.h"
 #include "bridge/load_interpreter.h"
@@ -21,6 +22,7 @@ void RegisterBootComponents() {
   auto& registry = Engine::ComponentRegistry::Get();
   registry.Register<InitKavra>("InitKavra", &InitKavra::ReadSettings);
   registry.Register<ClassBindMgr>("ClassBindMgr");
+  RegisterClassBindComponents();
   RegisterUpdateComponents();
   AddBridgeAdaptorFactories();
 }

@@ -1,15 +1,26 @@
 #pragma once
-// ClassBindMgr: the persistent manager that binds managed classes to the scene objects that name them, in
-// the scenes loaded since it woke.
+// ClassBindMgr: the persistent manager that binds managed classes to the scene objects that name them
+// (ClassBind components), in the scenes loaded since it woke.
 //
-// This holds the manager's life: one live instance on its own scene object "ClassBindMgr" that survives
-// scene loads, the tracked scenes (which the tools search), and a binding run at wake-up and after every
-// scene load. The binding passes themselves (create, set fields, activate) come with the class-binding
-// components; until they exist a run has nothing to bind.
+// One live instance on its own scene object "ClassBindMgr" that survives scene loads. At wake-up and after
+// every scene load it runs the binding passes over every ClassBind of the tracked scenes (inactive ones
+// included):
+//   1 creation   AddClass for each entry not Added
+//   2 values     SetVal for each entry not BoundData that has an adaptor
+//   3 activation Active for each entry not Activated that has an adaptor (removes the ClassBind)
+// Each pass covers every component before the next starts, so every instance of a scene exists and holds its
+// values before any of them wakes. A failure of one entry is logged with the binding prefix and the run goes
+// on with the others.
+//
+// Components handed to a full run are remembered by id (only to answer whether one was bound before) and
+// forgotten when they are destroyed. A second manager destroys itself on wake-up; every manager that
+// subscribed to scene events unsubscribes when destroyed.
 //
 // @warning Main thread only.
 
-#include <functional>
+#include <cstdint>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/component.h"
@@ -17,6 +28,8 @@
 #include "engine/scene.h"
 
 namespace Kavra::Core {
+
+class ClassBind;
 
 class ClassBindMgr final : public Engine::Component {
  public:
@@ -29,11 +42,18 @@ class ClassBindMgr final : public Engine::Component {
   // The scenes loaded since the manager woke, in load order.
   static const std::vector<Engine::Scene>& LoadedScenes() { return _loadedScenes; }
 
-  // One binding run over the class-binding components of the tracked scenes.
+  // A full run: every ClassBind of the tracked scenes, remembered as bound.
   static void DoBind();
-  // What a binding run does; the class-binding components install the three passes here.
-  using BindingRun = std::function<void()>;
-  static void SetBindingRun(BindingRun run) { _bindingRun = std::move(run); }
+  // The three passes over these components (destroyed ones are passed over).
+  static void DoBind(std::span<ClassBind* const> cbs);
+  // Binds one component on demand, unless a full run covered it already.
+  static void DoBind(ClassBind& cb);
+  // Whether a full run covered the component.
+  static bool WasBound(const ClassBind& cb);
+  // How many components are remembered as bound (destroyed ones are forgotten).
+  static size_t BoundCount() { return _cbs.size(); }
+  // Called by a ClassBind as it is destroyed.
+  static void Forget(const ClassBind& cb);
 
  protected:
   void OnWake() override;
@@ -44,7 +64,7 @@ class ClassBindMgr final : public Engine::Component {
 
   static Engine::ObjectRef<ClassBindMgr> _instance;
   static inline std::vector<Engine::Scene> _loadedScenes;
-  static inline BindingRun _bindingRun;
+  static inline std::unordered_set<uint64_t> _cbs;  // packed ids
   int _loadedToken = 0;
   int _unloadedToken = 0;
 };

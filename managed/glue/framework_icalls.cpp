@@ -1,5 +1,6 @@
 #include "managed/glue/framework_icalls.h"
 
+#include "managed/glue/class_bind_icalls.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
 #include "managed/glue/message_box_icalls.h"
@@ -12,6 +13,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLogIcalls(registry);
   RegisterThreadIcalls(registry);
   RegisterLifeCycleIcalls(registry);
+  RegisterClassBindIcalls(registry);
   RegisterMessageBoxIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);

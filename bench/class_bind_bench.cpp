@@ -1,0 +1,154 @@
+// Binding a scene of 5,000 class-binding entries with 10 member values each, against the same 50,000 field
+// writes straight through Runtime::Field (values already converted), in one run:
+//   FieldWrites   the baseline: 5,000 instances of HotUpdateScripts.Binding.Tuned, 10 Field::Set each
+//   BindScene     ClassBindMgr::DoBind over 5,000 components, one entry each: create the instance and its
+//                 adaptor, parse and write the 10 stored values, activate (entries per second reported)
+// Prints the binding's cost per entry against the baseline's 10 writes. The fixture is the boot fixture.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench/fixture_host.h"
+#include "bridge/bridge_adaptors.h"
+#include "bridge/class_bind.h"
+#include "bridge/class_bind_mgr.h"
+#include "bridge/class_bind_settings.h"
+#include "bridge/hot_domains.h"
+#include "bridge/load_interpreter.h"
+#include "core/life_cycle.h"
+#include "engine/application.h"
+#include "engine/engine_state.h"
+#include "engine/frame_loop.h"
+#include "engine/scene_object.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/gc_handle.h"
+#include "runtime/member.h"
+
+namespace {
+
+constexpr int kEntries = 5000;
+constexpr int kFields = 10;
+
+using Kavra::Core::ClassBind;
+using Kavra::Core::ClassData;
+using Kavra::Core::ClassField;
+using Kavra::Core::FieldType;
+
+Runtime::Domain* g_domain = nullptr;
+double g_writesNs = 0, g_bindNs = 0;
+
+ClassField Field(const char* name, FieldType type, std::string value = {}) {
+  ClassField f;
+  f.fieldName = name;
+  f.fieldType = type;
+  f.value = std::move(value);
+  return f;
+}
+
+ClassData TunedEntry() {
+  ClassData data;
+  data.classNamespace = "HotUpdateScripts.Binding";
+  data.className = "Tuned";
+  data.fields = {Field("a", FieldType::Number, "42"),     Field("b", FieldType::Number, "1.5"),
+                 Field("c", FieldType::Number, "-2.25"),  Field("d", FieldType::String, "name"),
+                 Field("e", FieldType::Bool, "true"),     Field("f", FieldType::Number, "5000000000"),
+                 Field("g", FieldType::Vector2),          Field("h", FieldType::Vector3),
+                 Field("i", FieldType::Color),            Field("j", FieldType::Rect)};
+  data.fields[6].v2 = {1, 2};
+  data.fields[7].v3 = {1, 2, 3};
+  data.fields[8].color = {1, 0.5f, 0.25f, 1};
+  data.fields[9].r = {0, 0, 10, 20};
+  return data;
+}
+
+void FlushFrame() { Engine::FrameLoop::Get().Step(1.0f / 60); }
+
+void BM_FieldWrites(benchmark::State& state) {
+  Runtime::Class& type = *g_domain->FindClass("HotUpdateScripts.Binding.Tuned");
+  std::vector<Runtime::GcHandle> instances;
+  for (int i = 0; i < kEntries; ++i) instances.push_back(Runtime::GcHandle::Strong(type.Instantiate()));
+  const Runtime::Field* fields[kFields];
+  const char* names[kFields] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  for (int i = 0; i < kFields; ++i) fields[i] = type.FindField(names[i]);
+  const Engine::Vector2 v2{1, 2};
+  const Engine::Vector3 v3{1, 2, 3};
+  const Engine::Color color{1, 0.5f, 0.25f, 1};
+  const Engine::Rect rect{0, 0, 10, 20};
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (const Runtime::GcHandle& handle : instances) {
+      Runtime::ObjectRef self = handle.Target();
+      fields[0]->Set(self, int32_t{42});
+      fields[1]->Set(self, 1.5f);
+      fields[2]->Set(self, -2.25);
+      fields[3]->Set(self, "name");
+      fields[4]->Set(self, true);
+      fields[5]->Set(self, int64_t{5000000000});
+      fields[6]->Set(self, v2);
+      fields[7]->Set(self, v3);
+      fields[8]->Set(self, color);
+      fields[9]->Set(self, rect);
+    }
+    g_writesNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_BindScene(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Engine::SceneObject*> objects;
+    std::vector<ClassBind*> binds;
+    for (int i = 0; i < kEntries; ++i) {
+      Engine::SceneObject& object = Engine::SceneObject::Create("Tuned" + std::to_string(i));
+      ClassBind& cb = object.AddComponent<ClassBind>();
+      cb.scriptsToBind.emplace_back(TunedEntry());
+      objects.push_back(&object);
+      binds.push_back(&cb);
+    }
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    Kavra::Core::ClassBindMgr::DoBind(std::span<ClassBind* const>(binds));
+    g_bindNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    if (!binds.front()->scriptsToBind[0]->BoundData) state.SkipWithError("the entries were not bound");
+    for (Engine::SceneObject* object : objects) Engine::Object::Destroy(object);
+    FlushFrame();
+    state.ResumeTiming();
+  }
+  state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_FieldWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BindScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KavraBench::StartFixtureHost();
+  Engine::EngineState::Reset();
+  Engine::Application::SetPlaying(true);
+  auto domain = Runtime::Domain::Create("class-bind-bench");
+  domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+  Kavra::Core::LoadInterpreter::InitializeInterpreter(*domain);
+  g_domain = &Kavra::Core::HotDomains::Replace(std::move(domain));
+  Kavra::Core::RegisterClassBindComponents();
+  Kavra::Core::AddBridgeAdaptorFactories();
+  Kavra::Core::LifeCycleMgr::Initialize();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_writesNs > 0 && g_bindNs > 0)
+    std::printf("binding per entry: %.0f ns; its 10 straight field writes: %.0f ns; ratio %.1fx\n", g_bindNs / kEntries,
+                g_writesNs / kEntries, g_bindNs / g_writesNs);
+  Kavra::Core::HotDomains::Reset();
+  return 0;
+}

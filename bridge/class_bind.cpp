@@ -1,0 +1,156 @@
+#include "bridge/class_bind.h"
+
+#include <exception>
+
+#include "bridge/adaptor_factories.h"
+#include "bridge/class_bind_engine_objects.h"
+#include "bridge/class_bind_mgr.h"
+#include "bridge/class_bind_plain_adapter.h"
+#include "bridge/class_bind_values.h"
+#include "bridge/domain_registration.h"
+#include "bridge/hot_component_adapter.h"
+#include "bridge/init_kavra.h"
+#include "core/hot_adaptor.h"
+#include "core/log.h"
+#include "core/tools.h"
+#include "engine/clone_map.h"
+#include "engine/scene_object.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/member.h"
+#include "runtime/method.h"
+
+namespace Kavra::Core {
+
+namespace {
+
+// The nearest base of a managed class that the facades define (its native base); null when none.
+const Runtime::Class* NativeBaseOf(const Runtime::Class& type) {
+  const Runtime::HostCache& cache = type.Owner().Cache();
+  for (const Runtime::Class* at = type.Parent(); at != nullptr; at = at->Parent())
+    if (cache.IsFacadeImage(at->Image())) return at;
+  return nullptr;
+}
+
+}  // namespace
+
+ClassBind::ClassBind(const ClassBind& other) : Clonable(other), scriptsToBind(other.scriptsToBind) {}
+
+ClassBind::~ClassBind() = default;
+
+void ClassBind::BindSelf() { ClassBindMgr::DoBind(*this); }
+
+std::string ClassBind::ErrorPrefix() const { return "自动绑定" + std::string(Name()) + "出错："; }
+
+Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
+  ClassBindEngineObjects::Install();
+  const std::string cls = classData.GetClassTypeName();
+  Runtime::Domain* domain = InitKavra::Appdomain();
+  Runtime::Class* type = domain != nullptr ? domain->FindClass(cls) : nullptr;
+  if (type == nullptr) {
+    Log::PrintError(ErrorPrefix() + cls + "不存在，已跳过");
+    return {};
+  }
+  const Runtime::HostCache& cache = domain->Cache();
+  const bool isComponent = cache.scriptComponent != nullptr && cache.scriptComponent->IsAssignableFrom(*type);
+
+  std::unique_ptr<Engine::Component> made;
+  Runtime::ObjectRef instance;
+  bool isKBehaviour = false;
+  if (isComponent) {
+    const Runtime::Class* base = NativeBaseOf(*type);
+    if (base != nullptr && base != cache.scriptComponent) {
+      // Only an adaptor registered for that very base will do: one of a base further up lacks its hooks.
+      const DomainRegistration* registration = Registrations::Of(*domain);
+      const AdaptorEntry* entry = registration != nullptr ? registration->AdaptorFor(*type) : nullptr;
+      if (entry != nullptr && entry->base == base) made = AdaptorFactories::Make(*domain, *type);
+      if (made == nullptr || dynamic_cast<IHotAdaptor*>(made.get()) == nullptr) {
+        Log::PrintError(ErrorPrefix() + type->FullName() + ", need to generate adapter");
+        return {};
+      }
+    } else {
+      made = std::make_unique<HotComponentAdapter::Adaptor>();
+    }
+    instance = type->New();  // constructed once bound, so the constructor sees its scene object
+  } else {
+    instance = type->Instantiate();
+    isKBehaviour = Tools::IsKBehaviourType(*type);
+    auto plain = std::make_unique<DO_NOT_USE::ClassBindPlainAdapter::Adaptor>();
+    plain->isKBehaviour = isKBehaviour;
+    made = std::move(plain);
+  }
+
+  made->SetEnabled(false);
+  Engine::Component& adaptor = Owner().AddComponent(std::move(made));
+  try {
+    dynamic_cast<IHotAdaptor&>(adaptor).BindHot(domain, instance);
+  } catch (...) {
+    Engine::Object::DestroyNow(&adaptor);  // never leave a half-bound adaptor behind
+    throw;
+  }
+  classData.ClrInstance = &adaptor;
+  classData.Added = true;
+
+  if (!isComponent) {
+    if (isKBehaviour)
+      if (const Runtime::Field* field = type->FindField("_sceneObject"))
+        field->Set(field->IsStatic() ? Runtime::ObjectRef() : instance, ClassBindEngineObjects::Wrap(*domain, &Owner()));
+    return instance;
+  }
+  if (const Runtime::Method* constructor = type->FindOwnMethod(".ctor", 0)) constructor->Invoke(instance, {});
+  return instance;
+}
+
+void ClassBind::SetVal(ClassData& classData) {
+  classData.BoundData = false;
+  IHotAdaptor* adaptor = classData.Adaptor();
+  Runtime::ObjectRef instance = adaptor != nullptr ? adaptor->HotInstance() : Runtime::ObjectRef();
+  const Runtime::Domain* domain = adaptor != nullptr ? adaptor->HotDomain() : nullptr;
+  if (!instance || domain == nullptr) return;
+  const std::string prefix = ErrorPrefix();
+  const std::string cls = classData.GetClassTypeName();
+  const ClassBindValues::Target target{prefix, cls, domain->ClassOf(instance), instance, Owner()};
+  for (ClassField& field : classData.fields)
+    if (ClassBindValues::Write(target, field)) classData.BoundData = true;
+}
+
+void ClassBind::Active(ClassData& classData) {
+  if (!classData.activeAfter) {
+    Remove();
+    return;
+  }
+  if (!classData.BoundData && !classData.fields.empty())
+    Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "没有成功绑定数据，自动激活成功，但可能会抛出空异常！");
+  Engine::Component* adaptor = classData.ClrInstance.Get();
+  if (adaptor == nullptr) Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "不包含Awake方法，无法激活，已跳过");
+  if (auto* hot = dynamic_cast<IHotAdaptor*>(adaptor)) {
+    hot->WakeUp();
+    classData.Activated = true;
+  }
+  if (adaptor != nullptr) {
+    adaptor->SetEnabled(true);
+    classData.Activated = true;
+  }
+  Remove();
+}
+
+void ClassBind::Remove() { Engine::Object::Destroy(this); }
+
+ClassData& ClassBind::ManagedEntry(Runtime::ObjectRef managedClassData) {
+  std::erase_if(managed_, [](const Managed& m) { return !m.key.Target(); });  // their objects were collected
+  Runtime::GcHandle key = Runtime::GcHandle::Weak(managedClassData);
+  for (Managed& m : managed_)
+    if (m.key == key) return *m.entry;
+  managed_.push_back({std::move(key), std::make_unique<ClassData>()});
+  return *managed_.back().entry;
+}
+
+void ClassBind::RemapReferences(const Engine::CloneMap& map) {
+  for (auto& entry : scriptsToBind)
+    if (entry)
+      for (ClassField& field : entry->fields) field.RemapReferences(map);
+}
+
+void ClassBind::OnDestroyed() { ClassBindMgr::Forget(*this); }
+
+}  // namespace Kavra::Core

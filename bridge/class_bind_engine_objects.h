@@ -1,0 +1,27 @@
+#pragma once
+// The managed face of engine objects, for values class binding writes into managed members.
+//
+//   an adaptor component        the managed object it hosts
+//   any other engine object     its wrapper in the domain, made when there is none yet: Engine.SceneObject,
+//                               Engine.Transform, the facade class named like a component's registered type
+//                               (Kavra.Core.ClassBind …), else Engine.Component; Engine.Object for assets
+//
+// @warning Main thread only; keep results on the stack.
+
+#include "runtime/object_ref.h"
+
+namespace Engine {
+class Object;
+}
+namespace Runtime {
+class Domain;
+}
+
+namespace Kavra::Core::ClassBindEngineObjects {
+
+// Null for null and for destroyed objects.
+Runtime::ObjectRef Wrap(const Runtime::Domain& domain, Engine::Object* object);
+// Gives the tools (Tools::SetEngineObjectWrapper) this face in the game's domain. Idempotent.
+void Install();
+
+}  // namespace Kavra::Core::ClassBindEngineObjects
