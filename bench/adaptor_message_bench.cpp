@@ -22,6 +22,7 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/fixture_host.h"
+#include "bench/interleaved.h"
 #include "bridge/hot_component_adapter.h"
 #include "core/life_cycle.h"
 #include "engine/application.h"
@@ -98,21 +99,10 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-template <typename F>
-double AllocationsPerFrame(F&& frame, int frames) {
-  const uint64_t before = KavraBench::Allocations();
-  for (int i = 0; i < frames; ++i) frame();
-  return static_cast<double>(KavraBench::Allocations() - before) / frames;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
   KavraBench::StartFixtureHost();
 
   Setup setup;
@@ -154,9 +144,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the warm-up frames did not make one call per component and delivery\n");
     return 1;
   }
-  const double deliveryAllocations = AllocationsPerFrame([] { DeliveryFrame(g_setup->adaptors); }, 20);
-  const double missAllocations = AllocationsPerFrame([] { DeliveryFrame(g_setup->silent); }, 20);
-  const double bareAllocations = AllocationsPerFrame(BareFrame, 20);
+  const double deliveryAllocations = KavraBench::AllocationsPerFrame([] { DeliveryFrame(g_setup->adaptors); }, 20);
+  const double missAllocations = KavraBench::AllocationsPerFrame([] { DeliveryFrame(g_setup->silent); }, 20);
+  const double bareAllocations = KavraBench::AllocationsPerFrame(BareFrame, 20);
 
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -10,6 +10,14 @@
 namespace KavraBench {
 inline std::atomic<uint64_t> g_allocations{0};
 inline uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+// C++ heap allocations per call of `frame`, over `frames` calls.
+template <typename F>
+double AllocationsPerFrame(F&& frame, int frames) {
+  const uint64_t before = Allocations();
+  for (int i = 0; i < frames; ++i) frame();
+  return static_cast<double>(Allocations() - before) / frames;
+}
 }  // namespace KavraBench
 
 // The replaced global allocator pairs malloc with free throughout.

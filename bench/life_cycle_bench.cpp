@@ -19,6 +19,7 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/fixture_host.h"
+#include "bench/interleaved.h"
 #include "core/life_cycle.h"
 #include "engine/clock.h"
 #include "engine/engine_state.h"
@@ -89,23 +90,10 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-// C++ heap allocations per frame of `frame`, over `frames` frames.
-template <typename F>
-double AllocationsPerFrame(F&& frame, int frames) {
-  const uint64_t before = KavraBench::Allocations();
-  for (int i = 0; i < frames; ++i) frame();
-  return static_cast<double>(KavraBench::Allocations() - before) / frames;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the two run interleaved, so load on the machine weighs on both alike.
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
   KavraBench::StartFixtureHost();
 
   Setup setup;
@@ -149,8 +137,8 @@ int main(int argc, char** argv) {
         return 1;
       }
   }
-  const double dispatcherAllocations = AllocationsPerFrame([] { Engine::FrameLoop::Get().Step(0.02f); }, 20);
-  const double bareAllocations = AllocationsPerFrame(BareFrame, 20);
+  const double dispatcherAllocations = KavraBench::AllocationsPerFrame([] { Engine::FrameLoop::Get().Step(0.02f); }, 20);
+  const double bareAllocations = KavraBench::AllocationsPerFrame(BareFrame, 20);
 
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
