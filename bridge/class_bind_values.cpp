@@ -143,9 +143,11 @@ bool Write(const Target& target, ClassField& field) {
         if (!primitive)
           for (const auto& item : field.engineObjectTypeList) objects.push_back(item.Get());
         Runtime::GcHandle list;
-        if (member.field == nullptr ||
-            !Tools::MakeHotArray(*member.field, primitive, list, primitive ? &field.primitiveTypeList : nullptr,
-                                 primitive ? nullptr : &objects)) {
+        const std::vector<std::string>* texts = primitive ? &field.primitiveTypeList : nullptr;
+        const std::vector<Engine::Object*>* items = primitive ? nullptr : &objects;
+        const bool built = member.field ? Tools::MakeHotArray(*member.field, primitive, list, texts, items)
+                                        : Tools::MakeHotArray(*member.property, primitive, list, texts, items);
+        if (!built) {
           Log::PrintError(head + field.fieldName + "不是List或Array，已跳过");
           return false;
         }

@@ -36,6 +36,7 @@ class Class;
 class Domain;
 class Field;
 class Method;
+class Property;
 }  // namespace Runtime
 
 namespace Kavra::Core {
@@ -135,6 +136,10 @@ class Tools {
   static bool MakeHotArray(const Runtime::Field& field, bool primitive, Runtime::GcHandle& result,
                            const std::vector<std::string>* pLst = nullptr,
                            const std::vector<Engine::Object*>* lst = nullptr);
+  // The same for a property of that kind.
+  static bool MakeHotArray(const Runtime::Property& property, bool primitive, Runtime::GcHandle& result,
+                           const std::vector<std::string>* pLst = nullptr,
+                           const std::vector<Engine::Object*>* lst = nullptr);
   // Converts with the runtime's type converters (invariant culture); failures are logged with the
   // framework's texts and give the default of a value type, else none.
   static Runtime::ObjectRef ConvertSimpleType(Runtime::ObjectRef value, const Runtime::Class& destinationType);
@@ -149,12 +154,16 @@ class Tools {
   static std::string GetDisplaySize(float downloadSpeed);
   static void EnsureEndWith(std::string& source, std::string_view endWith);
 
-  // Hook for the class-binding issue: the managed face of an engine object, for fields of engine types.
-  // Until installed, engine objects cannot be stored into managed fields.
+  // The managed face of an engine object, for fields of engine types; class binding installs it. Until
+  // installed, engine objects cannot be stored into managed fields.
   static void SetEngineObjectWrapper(std::function<Runtime::ObjectRef(Engine::Object*)> wrapper);
 
  private:
   static void VisitTrackedRoots(const std::function<void(Engine::SceneObject&)>& visit);
+  // MakeHotArray for a member whose declared type has the assembly-qualified name `fieldType`.
+  static bool MakeHotArrayOfType(const Runtime::Domain& domain, const std::string& fieldType, bool primitive,
+                                 Runtime::GcHandle& result, const std::vector<std::string>* pLst,
+                                 const std::vector<Engine::Object*>* lst);
 };
 
 template <class T>

@@ -123,12 +123,34 @@ Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldT
   return value;
 }
 
+namespace {
+
+// The assembly-qualified name of a member's declared type, through the facade helper `support`; empty when
+// there is no such member.
+std::string MemberTypeName(const Runtime::Class& owner, const std::string& member, std::string_view support) {
+  const std::string ownerName = ToolsLookup::QualifiedName(owner);  // Args refer to their texts
+  const Runtime::Arg args[] = {Runtime::Arg(ownerName), Runtime::Arg(member)};
+  return ToolsLookup::CallSupport(owner.Owner(), support, args).Utf8();
+}
+
+}  // namespace
+
 bool Tools::MakeHotArray(const Runtime::Field& field, bool primitive, Runtime::GcHandle& result,
                          const std::vector<std::string>* pLst, const std::vector<Engine::Object*>* lst) {
-  const Runtime::Domain& domain = field.Owner().Owner();
-  const std::string owner = ToolsLookup::QualifiedName(field.Owner());  // Args refer to their texts
-  const Runtime::Arg fieldArgs[] = {Runtime::Arg(owner), Runtime::Arg(field.Name())};
-  std::string fieldType = ToolsLookup::CallSupport(domain, "FieldTypeName", fieldArgs).Utf8();
+  return MakeHotArrayOfType(field.Owner().Owner(), MemberTypeName(field.Owner(), field.Name(), "FieldTypeName"),
+                            primitive, result, pLst, lst);
+}
+
+bool Tools::MakeHotArray(const Runtime::Property& property, bool primitive, Runtime::GcHandle& result,
+                         const std::vector<std::string>* pLst, const std::vector<Engine::Object*>* lst) {
+  return MakeHotArrayOfType(property.Owner().Owner(),
+                            MemberTypeName(property.Owner(), property.Name(), "PropertyTypeName"), primitive, result,
+                            pLst, lst);
+}
+
+bool Tools::MakeHotArrayOfType(const Runtime::Domain& domain, const std::string& fieldType, bool primitive,
+                               Runtime::GcHandle& result, const std::vector<std::string>* pLst,
+                               const std::vector<Engine::Object*>* lst) {
   if (fieldType.empty()) return false;
   const Runtime::Arg typeArg[] = {Runtime::Arg(fieldType)};
   std::string elementName = ToolsLookup::CallSupport(domain, "ElementTypeName", typeArg).Utf8();

@@ -87,6 +87,11 @@ TEST_F(ClassBindValues, EveryKindReachesTheManagedMember) {
          EXPECT_EQ(Item(v, 0).Unbox<int32_t>(), 3);
          EXPECT_EQ(Item(v, 2).Unbox<int32_t>(), 2);
        }},
+      {7, {{"fieldName", "Tags"}, {"fieldType", "PrimitiveTypeList"}, {"primitiveTypeList", {"red", "blue"}}},
+       [&](ObjectRef v) {
+         ASSERT_EQ(Length(v), 2);
+         EXPECT_EQ(Item(v, 1).Utf8(), "blue");
+       }},
       {8, {{"fieldName", "objects"}, {"fieldType", 8}, {"engineObjectTypeList", {"Target", {{"path", "Peer"}}, nullptr}}},
        [&](ObjectRef v) {
          ASSERT_EQ(Length(v), 3);

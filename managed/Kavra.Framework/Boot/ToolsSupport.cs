@@ -38,6 +38,19 @@ namespace Kavra.Core.Internal
             return null;
         }
 
+        // The declared type of a property (searching the base types too), likewise.
+        internal static string PropertyTypeName(string ownerType, string property)
+        {
+            const System.Reflection.BindingFlags all = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static |
+                System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.DeclaredOnly;
+            for (Type type = Resolve(ownerType); type != null; type = type.BaseType)
+            {
+                var info = type.GetProperty(property, all);
+                if (info != null) return info.PropertyType.AssemblyQualifiedName;
+            }
+            return null;
+        }
+
         // The element type of an array or of a List<T>, as an assembly-qualified name; null for anything else.
         internal static string ElementTypeName(string collectionType)
         {

@@ -28,6 +28,7 @@ namespace HotUpdateScripts.Binding
         public Engine.SceneObject prefab;
         public int skipped = 5;
         public List<int> ids;
+        public List<string> Tags { get; set; }
         public Engine.SceneObject[] objects;
         public Engine.Color color;
         public Engine.Vector2 v2;
