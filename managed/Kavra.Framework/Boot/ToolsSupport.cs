@@ -24,29 +24,27 @@ namespace Kavra.Core.Internal
             return null;
         }
 
-        // The declared type of a field (searching the base types too), as an assembly-qualified name; null
-        // when there is no such field.
+        // The declared type of a field or property (searching the base types too), as an assembly-qualified
+        // name; null when there is no such member.
         internal static string FieldTypeName(string ownerType, string field)
         {
-            const System.Reflection.BindingFlags all = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static |
-                System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.DeclaredOnly;
-            for (Type type = Resolve(ownerType); type != null; type = type.BaseType)
-            {
-                var info = type.GetField(field, all);
-                if (info != null) return info.FieldType.AssemblyQualifiedName;
-            }
-            return null;
+            return DeclaredTypeName(ownerType, type => { var info = type.GetField(field, DeclaredMembers); return info != null ? info.FieldType : null; });
         }
 
-        // The declared type of a property (searching the base types too), likewise.
         internal static string PropertyTypeName(string ownerType, string property)
         {
-            const System.Reflection.BindingFlags all = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static |
-                System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.DeclaredOnly;
+            return DeclaredTypeName(ownerType, type => { var info = type.GetProperty(property, DeclaredMembers); return info != null ? info.PropertyType : null; });
+        }
+
+        const System.Reflection.BindingFlags DeclaredMembers = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static |
+            System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.DeclaredOnly;
+
+        static string DeclaredTypeName(string ownerType, Func<Type, Type> memberTypeIn)
+        {
             for (Type type = Resolve(ownerType); type != null; type = type.BaseType)
             {
-                var info = type.GetProperty(property, all);
-                if (info != null) return info.PropertyType.AssemblyQualifiedName;
+                Type declared = memberTypeIn(type);
+                if (declared != null) return declared.AssemblyQualifiedName;
             }
             return null;
         }
