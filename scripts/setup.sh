@@ -8,12 +8,16 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
   libmono-2.0-dev mono-runtime mono-mcs
   python3 locales curl
+  libboost-dev clang libclang-rt-dev nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# npm comes with some builds of nodejs; install Debian's only where there is none.
+command -v npm >/dev/null 2>&1 || dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed" || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages present"

@@ -359,14 +359,14 @@ void SceneManager::RemoveUnloadedListener(int token) {
 
 void SceneManager::FireLoaded(Scene scene, LoadSceneMode mode) {
   auto listeners = loadedListeners_;  // listeners may (un)subscribe while being called
-  for (auto& [token, listener] : listeners)
-    if (listener) GuardedCall(nullptr, [&] { listener(scene, mode); });
+  for (auto& entry : listeners)
+    if (entry.second) GuardedCall(nullptr, [&] { entry.second(scene, mode); });
 }
 
 void SceneManager::FireUnloaded(Scene scene) {
   auto listeners = unloadedListeners_;
-  for (auto& [token, listener] : listeners)
-    if (listener) GuardedCall(nullptr, [&] { listener(scene); });
+  for (auto& entry : listeners)
+    if (entry.second) GuardedCall(nullptr, [&] { entry.second(scene); });
 }
 
 }  // namespace Engine
