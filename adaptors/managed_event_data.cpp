@@ -20,15 +20,33 @@ Runtime::ObjectRef ManagedEventData::Pointer(const Runtime::Domain& domain, cons
     pointer_ = Runtime::GcHandle::Strong(type->Instantiate());
     domain_ = &domain;
   }
+  lastWasBase_ = false;
   Runtime::ObjectRef twin = pointer_.Target();
   fill_(twin, data.pointerId, static_cast<int32_t>(data.button), data.position.x, data.position.y, data.delta.x,
         data.delta.y, data.pressPosition.x, data.pressPosition.y, data.clickCount, data.dragging, data.Used());
   return twin;
 }
 
+Runtime::ObjectRef ManagedEventData::Base(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data) {
+  if (baseDomain_ != &domain || !base_.IsHeld()) {
+    Runtime::Class* type = domain.FindClass("Engine.UI.BaseEventData");
+    Runtime::Field* used = type ? type->FindField("used") : nullptr;
+    if (used == nullptr)
+      throw Engine::Exception("System.TypeLoadException", "The engine facade has no Engine.UI.BaseEventData.");
+    baseUsed_ = used;
+    base_ = Runtime::GcHandle::Strong(type->Instantiate());
+    baseDomain_ = &domain;
+  }
+  lastWasBase_ = true;
+  Runtime::ObjectRef twin = base_.Target();
+  baseUsed_->Set(twin, data.Used());
+  return twin;
+}
+
 void ManagedEventData::ReadBack(Engine::UI::BaseEventData& data) const {
-  Runtime::ObjectRef twin = pointer_.Target();
-  if (twin && used_ != nullptr && used_->GetValue<bool>(twin)) data.Use();
+  Runtime::ObjectRef twin = lastWasBase_ ? base_.Target() : pointer_.Target();
+  const Runtime::Field* used = lastWasBase_ ? baseUsed_ : used_;
+  if (twin && used != nullptr && used->GetValue<bool>(twin)) data.Use();
 }
 
 }  // namespace Kavra::Adaptors

@@ -24,6 +24,10 @@ class ManagedEventData {
   // (System.TypeLoadException) when the domain's engine facade has no such type.
   // @warning Keep the result on the stack.
   Runtime::ObjectRef Pointer(const Runtime::Domain& domain, const Engine::UI::PointerEventData& data);
+  // The same for the data of select and deselect events (Engine.UI.BaseEventData).
+  Runtime::ObjectRef Base(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data);
+  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::PointerEventData& data) { return Pointer(domain, data); }
+  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data) { return Base(domain, data); }
   // Marks `data` used when the managed hook used the twin last handed out.
   void ReadBack(Engine::UI::BaseEventData& data) const;
 
@@ -33,6 +37,10 @@ class ManagedEventData {
   const Runtime::Domain* domain_ = nullptr;
   Fill fill_;
   const Runtime::Field* used_ = nullptr;
+  Runtime::GcHandle base_;
+  const Runtime::Domain* baseDomain_ = nullptr;
+  const Runtime::Field* baseUsed_ = nullptr;
+  bool lastWasBase_ = false;
 };
 
 }  // namespace Kavra::Adaptors

@@ -63,7 +63,7 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
       // Only an adaptor registered for that very base will do: one of a base further up lacks its hooks.
       const DomainRegistration* registration = Registrations::Of(*domain);
       const AdaptorEntry* entry = registration != nullptr ? registration->AdaptorFor(*type) : nullptr;
-      if (entry != nullptr && entry->base == base) made = AdaptorFactories::Make(*domain, *type);
+      if (entry != nullptr && entry->Adapts(*base)) made = AdaptorFactories::Make(*domain, *type);
       if (made == nullptr || dynamic_cast<IHotAdaptor*>(made.get()) == nullptr) {
         Log::PrintError(ErrorPrefix() + type->FullName() + ", need to generate adapter");
         return {};

@@ -33,10 +33,15 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
 
 }  // namespace
 
+bool AdaptorEntry::Adapts(const Runtime::Class& klass) const {
+  // A construction keeps its definition's image and name ("GenericExample`1").
+  return base == &klass || (base != nullptr && base->Image() == klass.Image() && base->FullName() == klass.FullName());
+}
+
 const AdaptorEntry* DomainRegistration::AdaptorFor(const Runtime::Class& type) const {
   for (const Runtime::Class* klass = &type; klass != nullptr; klass = klass->Parent())
     for (const AdaptorEntry& entry : adaptors)
-      if (entry.base == klass) return &entry;
+      if (entry.Adapts(*klass)) return &entry;
   // Interfaces are bases too (routines, state machines).
   for (const AdaptorEntry& entry : adaptors)
     if (entry.base->IsInterface() && entry.base->IsAssignableFrom(type)) return &entry;

@@ -37,6 +37,10 @@ struct AdaptorEntry {
   const Runtime::Class* base = nullptr;
   std::string adaptorName;
   std::string step;
+
+  // `klass` is the base itself or, for a generic base, one of its constructions (GenericExample<int> of
+  // GenericExample<T>).
+  bool Adapts(const Runtime::Class& klass) const;
 };
 
 struct DomainRegistration {

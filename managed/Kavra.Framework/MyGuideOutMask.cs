@@ -5,6 +5,6 @@ using Engine;
 // the only kind there is.
 public class MyGuideOutMask : ScriptComponent
 {
-    public virtual bool IsRaycastLocationValid(Vector2 sp, object eventCamera) { return KIsRaycastLocationValid(sp, eventCamera); }
-    public virtual bool KIsRaycastLocationValid(Vector2 sp, object eventCamera) { return false; }
+    public virtual bool IsRaycastLocationValid(Vector2 sp, Camera eventCamera) { return KIsRaycastLocationValid(sp, eventCamera); }
+    public virtual bool KIsRaycastLocationValid(Vector2 sp, Camera eventCamera) { return false; }
 }

@@ -5,19 +5,16 @@
 
 #include <string>
 
-#include "adaptors/adaptor_fixture.h"
 #include "adaptors/my_darg_adapter.h"
 #include "adaptors/my_guide_out_mask.h"
 #include "adaptors/my_ipointer.h"
 #include "adaptors/my_iselect.h"
 #include "adaptors/my_joystick.h"
+#include "adaptors/ui_adaptor_fixture.h"
 #include "bridge/adaptor_factories.h"
 #include "bridge/hot_component_adapter.h"
 #include "core/log.h"
-#include "ui/canvas.h"
 #include "ui/event_system.h"
-#include "ui/image.h"
-#include "ui/ui_registration.h"
 #include "ui/ui_transform.h"
 
 namespace Kavra::Adaptors::Testing {
@@ -28,36 +25,7 @@ using Engine::UI::PointerEventData;
 using DragAdapter = ProjectAdapter::MyDargAdapter::Adapter;
 using Hook = ProjectAdapter::MyDargAdapter::Hook;
 
-class ExtensionPointTest : public AdaptorTest {
- protected:
-  void SetUp() override {
-    AdaptorTest::SetUp();
-    Engine::UI::ResetUiState();
-    Engine::UI::RegisterUiComponents();
-    canvas = &Engine::UI::CreateUiObject("Canvas");
-    canvas->AddComponent<Engine::UI::Canvas>();
-  }
-  void TearDown() override {
-    Engine::UI::ResetUiState();
-    AdaptorTest::TearDown();
-  }
-  // A 100 × 100 box with an image, centred at `offset` from the canvas centre.
-  Engine::SceneObject& Box(std::string name, Vector2 offset = {}) {
-    Engine::SceneObject& box = Engine::UI::CreateUiObject(std::move(name), &canvas->GetTransform());
-    Engine::UI::UiTransformOf(box)->SetSizeDelta({100, 100});
-    Engine::UI::UiTransformOf(box)->SetAnchoredPosition(offset);
-    box.AddComponent<Engine::UI::Image>();
-    return box;
-  }
-  size_t Count(std::string_view fragment) const {
-    size_t n = 0;
-    for (const auto& entry : log->Entries()) n += entry.text.find(fragment) != std::string::npos;
-    return n;
-  }
-  static Vector2 Center(const Engine::SceneObject& o) { return Vector2(Engine::UI::UiTransformOf(o)->WorldCenter()); }
-
-  Engine::SceneObject* canvas = nullptr;
-};
+using ExtensionPointTest = UiAdaptorTest;
 
 TEST_F(ExtensionPointTest, AManagedClassDerivingFromMyDargGetsTheDragAdaptor) {
   auto drag = Core::AdaptorFactories::Make(*domain, Type("HotUpdateScripts.Dragged"));

@@ -68,6 +68,8 @@ namespace Kavra.Core
 {
     // Registers, per native base, the native adaptor that hosts managed classes deriving from it; the first
     // adaptor of a base stays. Bases without a facade class yet are registered by the parts that bring them.
+    // A generic base stands for all its constructions: the older generic example adaptor serves them all, and
+    // its twin for a component type argument is placed by name only.
     public sealed class RegisterAdaptors : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
@@ -77,6 +79,12 @@ namespace Kavra.Core
             domain.RegisterAdaptor(typeof(IAsyncStateMachine), "IAsyncStateMachineClassInheritanceAdaptor");
             domain.RegisterAdaptor(typeof(Engine.ScriptComponent), "HotComponentAdapter");
             domain.RegisterAdaptor(typeof(MyDarg), "ProjectAdapter.MyDargAdapter");
+            domain.RegisterAdaptor(typeof(MyJoystick), "ProjectAdapter.MyJoystickAdapter");
+            domain.RegisterAdaptor(typeof(MyIPointer), "ProjectAdapter.MyIPointerAdapter");
+            domain.RegisterAdaptor(typeof(MyISelect), "MyISelectAdapter.MyISelectAdapter");
+            domain.RegisterAdaptor(typeof(ExampleAPI), "ProjectAdapter.ExampleAPIAdapter");
+            domain.RegisterAdaptor(typeof(GenericExample<>), "ProjectAdapter.GenericExampleAdapter1");
+            domain.RegisterAdaptor(typeof(TestAdapter), "TestAdapterAdapter.TestAdapterAdapter");
         }
     }
 
