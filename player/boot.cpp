@@ -9,6 +9,7 @@
 #include "bridge/message_box_icalls.h"
 #include "content/asset_component_config.h"
 #include "content/updater.h"
+#include "game/util/support_icalls.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
@@ -62,6 +63,7 @@ void StartBoot(const BootSettings& settings) {
   if (settings.versionLogPublicKey) Vessa::AssetComponentConfig::VersionLogPublicKey = *settings.versionLogPublicKey;
   Kavra::Core::RegisterBootComponents();
   Kavra::Adaptors::RegisterAdaptors();
+  Kavra::Game::RegisterSupportComponents();
   Kavra::Core::InstallBootHooks();
 }
 

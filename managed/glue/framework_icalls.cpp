@@ -1,5 +1,6 @@
 #include "managed/glue/framework_icalls.h"
 
+#include "game/util/support_icalls.h"
 #include "managed/glue/class_bind_icalls.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
@@ -15,6 +16,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLifeCycleIcalls(registry);
   RegisterClassBindIcalls(registry);
   RegisterMessageBoxIcalls(registry);
+  Kavra::Game::RegisterSupportIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }

@@ -1,0 +1,104 @@
+// TimerMgr and CilpFPS as game code sees them. Wrappers pass their packed engine id; managed callbacks are
+// held as delegates of their domain, so a callback of an unloaded domain is a NullReferenceException, never a
+// call into freed code.
+
+#include "game/util/support_icalls.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/exception.h"
+#include "engine/object.h"
+#include "game/util/cilp_fps.h"
+#include "game/util/timer_mgr.h"
+#include "runtime/icall.h"
+#include "runtime/managed_delegate.h"
+
+namespace Kavra::Game {
+
+namespace {
+
+using Runtime::ManagedDelegate;
+using Runtime::ObjectRef;
+
+template <class T>
+T& Live(uint64_t id) {
+  auto* object = dynamic_cast<T*>(Engine::Object::Find(Engine::ObjectId::FromPacked(id)));
+  if (object == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
+  return *object;
+}
+
+uint64_t IdOf(const Engine::Object& object) { return object.Id().Packed(); }
+
+// A managed delegate as a native callback; a null delegate gives none.
+template <typename Sig, typename Fn>
+Fn Callback(ObjectRef callback) {
+  if (callback.IsNull()) return {};
+  auto call = std::make_shared<ManagedDelegate<Sig>>(callback);
+  return [call](auto... args) { return (*call)(args...); };
+}
+
+// --- TimerMgr -------------------------------------------------------------------------------------------
+
+uint64_t GlobalInstance(std::string name) { return IdOf(TimerMgr::GetIGobalnstance(name)); }
+uint64_t NewTimer(std::string name) { return IdOf(TimerMgr::GetTimerMgr(name)); }
+void RemoveTimer(std::string name) { TimerMgr::RemoveTimer(name); }
+
+void StartTimer(uint64_t id, float target, ObjectRef complete, ObjectRef update, bool ignoreTimeScale, bool repeat,
+                bool destroy, bool runLastComplete) {
+  Live<TimerMgr>(id).StartTimer(target, Callback<void(), TimerMgr::CompleteTimerDel>(complete),
+                                Callback<void(float), TimerMgr::UpdateTimerDel>(update), ignoreTimeScale, repeat,
+                                destroy, runLastComplete);
+}
+void PauseTimer(uint64_t id) { Live<TimerMgr>(id).PauseTimer(); }
+void ContinueTimer(uint64_t id) { Live<TimerMgr>(id).ContinueTimer(); }
+void ChangeTargetTime(uint64_t id, float time) { Live<TimerMgr>(id).ChangeTargetTime(time); }
+float GetLeftTime(uint64_t id) { return Live<TimerMgr>(id).GetLeftTime(); }
+void ReStartTimer(uint64_t id) { Live<TimerMgr>(id).ReStartTimer(); }
+float GetTime(uint64_t id) { return Live<TimerMgr>(id).time(); }
+bool GetIsLog(uint64_t id) { return Live<TimerMgr>(id)._isLog; }
+void SetIsLog(uint64_t id, bool value) { Live<TimerMgr>(id)._isLog = value; }
+bool GetIsTimer(uint64_t id) { return Live<TimerMgr>(id)._isTimer; }
+bool GetIsEnd(uint64_t id) { return Live<TimerMgr>(id)._isEnd; }
+
+// --- CilpFPS --------------------------------------------------------------------------------------------
+
+void AddRange(uint64_t id, int32_t max, int32_t num, ObjectRef action) {
+  if (action.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
+  Live<CilpFPS>(id).AddFPS(max, num, Callback<void(int32_t), std::function<void(int32_t)>>(action));
+}
+void AddList(uint64_t id, int32_t num, ObjectRef next) {
+  if (next.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
+  Live<CilpFPS>(id).AddFPSList(num, Callback<bool(), std::function<bool()>>(next));
+}
+void StopFPS(uint64_t id, int32_t name) { Live<CilpFPS>(id).StopFPS(name); }
+int32_t GetId(uint64_t id) { return Live<CilpFPS>(id).id; }
+bool IsRunning(uint64_t id, int32_t name) {
+  const CilpFPS& runs = Live<CilpFPS>(id);
+  auto it = runs.dic.find(name);
+  return it != runs.dic.end() && Engine::Component::IsRoutineRunning(it->second);
+}
+
+}  // namespace
+
+void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
+  using Runtime::Icall;
+  registry.Add("TimerMgr", {Icall<&GlobalInstance>("GlobalInstance"), Icall<&NewTimer>("NewTimer"),
+                            Icall<&RemoveTimer>("RemoveTimerNative"), Icall<&StartTimer>("StartTimerNative"),
+                            Icall<&PauseTimer>("PauseTimerNative"), Icall<&ContinueTimer>("ContinueTimerNative"),
+                            Icall<&ChangeTargetTime>("ChangeTargetTimeNative"),
+                            Icall<&GetLeftTime>("GetLeftTimeNative"), Icall<&ReStartTimer>("ReStartTimerNative"),
+                            Icall<&GetTime>("GetTime"), Icall<&GetIsLog>("GetIsLog"), Icall<&SetIsLog>("SetIsLog"),
+                            Icall<&GetIsTimer>("GetIsTimer"), Icall<&GetIsEnd>("GetIsEnd")});
+  registry.Add("CilpFPS", {Icall<&AddRange>("AddRange"), Icall<&AddList>("AddList"),
+                           Icall<&StopFPS>("StopFPSNative"), Icall<&GetId>("GetId"),
+                           Icall<&IsRunning>("IsRunningNative")});
+}
+
+void RegisterSupportComponents() {
+  TimerMgr::Register();
+  CilpFPS::Register();
+}
+
+}  // namespace Kavra::Game
