@@ -13,6 +13,7 @@
 #include "runtime/host.h"
 #include "runtime/icall.h"
 #include "runtime/fixture_support.h"
+#include "support/managed_host.h"
 
 namespace Runtime::Testing {
 
@@ -38,14 +39,7 @@ std::vector<std::string> g_probe;
 
 }  // namespace
 
-std::vector<std::byte> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::vector<char> chars{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::byte> bytes(chars.size());
-  std::memcpy(bytes.data(), chars.data(), chars.size());
-  return bytes;
-}
+std::vector<std::byte> ReadFile(const std::string& path) { return KavraTest::ReadFileBytes(path); }
 
 const std::vector<std::byte>& FixtureImage() {
   static const std::vector<std::byte> bytes = ReadFile(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll");

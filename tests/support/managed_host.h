@@ -1,0 +1,36 @@
+#pragma once
+// What every test program against real Mono does first: bind the framework's internal calls and start the
+// host over the built facades; and how it reads a built assembly's bytes.
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "managed/glue/framework_icalls.h"
+#include "runtime/host.h"
+#include "runtime/icall.h"
+
+namespace KavraTest {
+
+// Fixture-specific internal calls are added to Runtime::Icalls() before this.
+inline void StartFrameworkHost(const char* facadeDirectory) {
+  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+  Runtime::HostOptions options;
+  options.facadeDirectory = facadeDirectory;
+  Runtime::Host::Start(options);
+}
+
+inline std::vector<std::byte> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<char> chars{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::byte> bytes(chars.size());
+  std::memcpy(bytes.data(), chars.data(), chars.size());
+  return bytes;
+}
+
+}  // namespace KavraTest
