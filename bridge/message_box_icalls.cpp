@@ -10,6 +10,7 @@
 #include "content/message_box.h"
 #include "engine/exception.h"
 #include "engine/log.h"
+#include "engine/scene_object.h"
 #include "managed/glue/message_box_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
@@ -133,6 +134,13 @@ bool IsVisible(int64_t id) {
   return box != nullptr && box->Visible() && box->sceneObject() != nullptr;
 }
 
+uint64_t SceneObjectId(int64_t id) {
+  Face* face = Find(id);
+  std::shared_ptr<MessageBox> box = face != nullptr ? face->box.lock() : nullptr;
+  Engine::SceneObject* sceneObject = box != nullptr ? box->sceneObject() : nullptr;
+  return sceneObject != nullptr ? sceneObject->Id().Packed() : 0;
+}
+
 }  // namespace
 
 void InstallMessageBoxCalls() {
@@ -143,6 +151,7 @@ void InstallMessageBoxCalls() {
   calls.getIsOk = &GetIsOk;
   calls.setIsOk = &SetIsOk;
   calls.isVisible = &IsVisible;
+  calls.sceneObjectId = &SceneObjectId;
   Facade::SetMessageBoxCalls(calls);
 }
 

@@ -1,6 +1,7 @@
 #include "managed/glue/framework_icalls.h"
 
 #include "game/util/support_icalls.h"
+#include "managed/glue/boot_icalls.h"
 #include "managed/glue/class_bind_icalls.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
@@ -17,6 +18,9 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterClassBindIcalls(registry);
   RegisterMessageBoxIcalls(registry);
   Kavra::Game::RegisterSupportIcalls(registry);
+  RegisterBootIcalls(registry);
+  RegisterBattleOutPutIcalls(registry);
+  RegisterHotComponentAdapterIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }

@@ -13,5 +13,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry);
 
 // The tables, one per facade class.
 void RegisterLogIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.Log
+void RegisterBattleOutPutIcalls(Runtime::IcallRegistry& registry);  // APIs.BattleOutPut
+void RegisterHotComponentAdapterIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.HotComponentAdapter/Adaptor
 
 }  // namespace Kavra::Facade

@@ -43,10 +43,10 @@ struct ManagedRoutine::Calls {
       if (timed && !w.seconds) w.klass = nullptr;
       return w;
     };
-    gameSeconds = wait("Engine.WaitForSeconds", true);
-    realSeconds = wait("Engine.WaitForSecondsRealtime", true);
-    fixedStep = wait("Engine.WaitForFixedUpdate", false);
-    endOfFrame = wait("Engine.WaitForEndOfFrame", false);
+    gameSeconds = wait("Engine.WaitGameSeconds", true);
+    realSeconds = wait("Engine.WaitRealSeconds", true);
+    fixedStep = wait("Engine.WaitPhysicsStep", false);
+    endOfFrame = wait("Engine.WaitEndOfFrame", false);
   }
 };
 

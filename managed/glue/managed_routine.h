@@ -7,10 +7,10 @@
 //   null                              the next frame
 //   an IEnumerator                    a nested routine, started at once; this one resumes when it finishes
 //   a Kavra.Core.RoutineHandle        that routine's end
-//   Engine.WaitForSeconds             game seconds      } when the engine facade defines them, each with a
-//   Engine.WaitForSecondsRealtime     real seconds      } float field "seconds"
-//   Engine.WaitForFixedUpdate         the next physics step
-//   Engine.WaitForEndOfFrame          the end of the frame
+//   Engine.WaitGameSeconds            game seconds      } each with a float field "seconds"
+//   Engine.WaitRealSeconds            real seconds      }
+//   Engine.WaitPhysicsStep            the next physics step
+//   Engine.WaitEndOfFrame             the end of the frame
 //   anything else                     the next frame
 // Once the enumerator's domain unloads the routine ends; nothing is called into unloaded code.
 

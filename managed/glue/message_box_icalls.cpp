@@ -25,6 +25,7 @@ void DisposeNative() { Calls().dispose(); }
 bool GetIsOk(int64_t id) { return Calls().getIsOk(id); }
 void SetIsOk(int64_t id, bool value) { Calls().setIsOk(id, value); }
 bool IsVisible(int64_t id) { return Calls().isVisible(id); }
+uint64_t GetSceneObjectId(int64_t id) { return Calls().sceneObjectId(id); }
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void RegisterMessageBoxIcalls(Runtime::IcallRegistry& registry) {
                                             Icall<&GetIsOk>("GetIsOk"),
                                             Icall<&SetIsOk>("SetIsOk"),
                                             Icall<&IsVisible>("IsVisible"),
+                                            Icall<&GetSceneObjectId>("GetSceneObjectId"),
                                         });
 }
 

@@ -24,6 +24,8 @@ struct MessageBoxCalls {
   bool (*getIsOk)(int64_t id) = nullptr;
   void (*setIsOk)(int64_t id, bool value) = nullptr;
   bool (*isVisible)(int64_t id) = nullptr;
+  // The packed engine id of the dialog's scene object; 0 once it is gone.
+  uint64_t (*sceneObjectId)(int64_t id) = nullptr;
 };
 void SetMessageBoxCalls(MessageBoxCalls calls);
 

@@ -144,6 +144,8 @@ Domain* Domain::FromRaw(MonoDomain* raw) {
   return it == g_domains.end() ? nullptr : it->second;
 }
 
+Domain* Domain::Current() { return FromRaw(mono_domain_get()); }
+
 // --- Loading -----------------------------------------------------------------------------------------
 
 Assembly& Domain::LoadFacade(const std::string& path) {

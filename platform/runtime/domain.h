@@ -107,6 +107,8 @@ class Domain {
 
   // The Domain of a runtime domain created by this host; null for the root domain or an unknown one.
   static Domain* FromRaw(MonoDomain* raw);
+  // The Domain the calling thread is in (an internal call's caller's); null for the root domain.
+  static Domain* Current();
 
  private:
   Domain(std::string name, JitFlags compileMode);

@@ -60,16 +60,23 @@ void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Each read when first asked for, so a test program may build the "ok" fixture alone.
 const std::vector<uint8_t>& FixtureDll(bool failingStep) {
+  if (failingStep) {
+    static const std::vector<uint8_t> failing = ReadAll(FixtureFolder(true) / "HotUpdateScripts.dll");
+    return failing;
+  }
   static const std::vector<uint8_t> ok = ReadAll(FixtureFolder(false) / "HotUpdateScripts.dll");
-  static const std::vector<uint8_t> failing = ReadAll(FixtureFolder(true) / "HotUpdateScripts.dll");
-  return failingStep ? failing : ok;
+  return ok;
 }
 
 const std::vector<uint8_t>& FixtureSymbols(bool failingStep) {
+  if (failingStep) {
+    static const std::vector<uint8_t> failing = ReadAll(FixtureFolder(true) / "HotUpdateScripts.dll.mdb");
+    return failing;
+  }
   static const std::vector<uint8_t> ok = ReadAll(FixtureFolder(false) / "HotUpdateScripts.dll.mdb");
-  static const std::vector<uint8_t> failing = ReadAll(FixtureFolder(true) / "HotUpdateScripts.dll.mdb");
-  return failingStep ? failing : ok;
+  return ok;
 }
 
 std::size_t ResidentBytes() {

@@ -8,6 +8,9 @@ namespace Kavra.Core
     public sealed class ClassBind : Engine.Component
     {
         public static readonly Type ComponentType = typeof(Engine.ScriptComponent);
+        // The interface of every adaptor face, and the face of the script components' adaptor.
+        public static readonly Type AdapterInterfaceType = typeof(IHotAdaptor);
+        public static readonly Type HotComponentAdapterType = typeof(HotComponentAdapter.Adaptor);
         public static readonly Type HotInstanceType = typeof(object);
         public static readonly Type AppdomainType = typeof(AppDomain);
 

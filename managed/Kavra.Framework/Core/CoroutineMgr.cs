@@ -24,8 +24,9 @@ namespace Kavra.Core
     }
 
     // Starts routines on one surviving engine component, so that they outlive the objects of their callers and
-    // can all be stopped at once. A routine yields null (next frame), another IEnumerator (runs nested) or a
-    // RoutineHandle (waits for it). The manager is native; this is its face.
+    // can all be stopped at once. A routine yields null (next frame), another IEnumerator (runs nested), a
+    // RoutineHandle (waits for it) or one of the engine's waits (Engine.WaitGameSeconds, WaitRealSeconds,
+    // WaitPhysicsStep, WaitEndOfFrame). The manager is native; this is its face.
     public sealed class CoroutineMgr
     {
         static readonly CoroutineMgr s_instance = new CoroutineMgr();

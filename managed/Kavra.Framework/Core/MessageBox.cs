@@ -55,6 +55,9 @@ namespace Kavra.Core
             set { SetIsOk(id, value); }
         }
 
+        // The dialog's scene object; null once the dialog is destroyed.
+        public Engine.SceneObject sceneObject { get { return Engine.SceneObject.Wrap(GetSceneObjectId(id)); } }
+
         public bool MoveNext() { return IsVisible(id); }
         public object Current { get { return null; } }
         public void Reset() { }
@@ -75,5 +78,6 @@ namespace Kavra.Core
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetIsOk(long id);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetIsOk(long id, bool value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsVisible(long id);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong GetSceneObjectId(long id);
     }
 }
