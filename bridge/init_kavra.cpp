@@ -10,6 +10,7 @@
 #include "bridge/hot_update_loaded_helper.h"
 #include "bridge/load_interpreter.h"
 #include "content/asset_mgr.h"
+#include "content/start_report.h"
 #include "content/updater.h"
 #include "core/coroutine_mgr.h"
 #include "core/frame_stats.h"
@@ -98,6 +99,8 @@ void InitKavra::LoadHotUpdateCallback() {
   if (boot == nullptr) throw Engine::Exception::InvalidOperation("There is no boot component to start the game with.");
   Logger::Install();
   g_routeTaskExceptions = true;
+  // Until the sequence ran to its end: a failure escaping it leaves the start failed.
+  StartReport::Record(StartOutcome::AssemblyFailed);
   boot->LoadHotFixAssembly();
   LifeCycleMgr::Initialize();
   CoroutineMgr::Initialize();
@@ -107,6 +110,7 @@ void InitKavra::LoadHotUpdateCallback() {
   ClassBindMgr::Instantiate();
   Tools::InvokeHotMethod(HotMainType, RunGameMethod);
   Kavra::Helper::HotUpdateLoadedHelper::Init(Appdomain());
+  StartReport::Record(Success() ? StartOutcome::Started : StartOutcome::AssemblyFailed);
 }
 
 void InitKavra::LoadHotFixAssembly() {
@@ -181,6 +185,7 @@ namespace Kavra::Core {
 void InitKavra::Reset() {
   instance_.Reset();
   success_ = false;
+  StartReport::Reset();
   HotDomains::Reset();
 }
 

@@ -184,7 +184,11 @@ class AssetComponent {
   // token is never 0.
   static int AddDownLoadAction(std::function<void(float)> action);
   static void RemoveDownLoadAction(int token);
-  static size_t DownLoadActionCount() { return downLoadAction_.size(); }
+  static size_t DownLoadActionCount() { return DownLoadActions().size(); }
+  // File stores of the update running on worker threads; their completions arrive in a later Tick.
+  static size_t FileWritesInFlight();
+  // Blocks until no file store is in flight, at most `timeoutSeconds`; true when none is.
+  static bool WaitForFileWrites(double timeoutSeconds);
 
   // --- Releases ------------------------------------------------------------------------------------------
   static void UnLoadByPath(std::string_view assetPath, PackageName bundlePackageName = std::nullopt);
@@ -293,7 +297,9 @@ class AssetComponent {
 
   static inline std::vector<std::shared_ptr<BundleRuntimeInfo>> bundleNameToRuntimeInfo_;
   static inline float timer_ = 0;
-  static inline std::vector<std::pair<int, std::function<void(float)>>> downLoadAction_;
+  // Never destroyed: a run record that outlives the frame loop still unregisters itself at exit.
+  using DownLoadActionList = std::vector<std::pair<int, std::function<void(float)>>>;
+  static DownLoadActionList& DownLoadActions();
   static inline int nextDownLoadToken_ = 1;
   static inline UnloadPool preUnLoadPool_;
   static inline UnloadPool trueUnLoadPool_;

@@ -26,6 +26,10 @@ void AssetComponentConfig::ResetToDefaults() {
   DefaultBundlePackageName.clear();
   VersionLogPublicKey.clear();
   DownLoadStallSeconds = 30;
+  DownLoadMinBytesPerSecond = 4096;
+  DownLoadDeadlineSeconds = 60;
+  DownLoadDeadlineBytesPerSecond = 65536;
+  MaxLogBytes = int64_t{64} << 20;
 }
 
 }  // namespace Vessa

@@ -29,9 +29,18 @@ struct AssetComponentConfig {
   // Ed25519 public key (32 raw bytes, base64 or hexadecimal) that signs the packages' version logs; empty:
   // version logs are taken unverified.
   static inline std::string VersionLogPublicKey;
-  // An update transfer that receives next to nothing (under 1 byte/s) for this many seconds fails its
-  // attempt; 0 = never.
+  // An update transfer that receives under DownLoadMinBytesPerSecond on average over this many seconds
+  // fails its attempt; 0 = never.
   static inline int32_t DownLoadStallSeconds = 30;
+  static inline int32_t DownLoadMinBytesPerSecond = 4096;
+  // Each transfer's overall limit: this many seconds plus its declared size at DownLoadDeadlineBytesPerSecond
+  // (logs, whose size is not declared, count as MaxLogBytes long); 0 seconds = no limit.
+  static inline int32_t DownLoadDeadlineSeconds = 60;
+  static inline int32_t DownLoadDeadlineBytesPerSecond = 65536;
+  // Longest package log accepted from the server.
+  static inline int64_t MaxLogBytes = int64_t{64} << 20;
+  // Longest bundle file a version log may declare; a larger size makes the log malformed.
+  static constexpr int64_t MaxFileBytes = int64_t{1} << 40;
 
   // Back to the values above, the folders following the engine's again; for hosts that restart and tests.
   static void ResetToDefaults();

@@ -1,6 +1,7 @@
 // AssetComponent: read locations, package initialisation and teardown, the package table, engine reset.
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <exception>
 #include <string>
@@ -209,7 +210,8 @@ void AssetComponent::Reset() {
   preUnLoadPool_.Clear();
   trueUnLoadPool_.Clear();
   timer_ = 0;
-  downLoadAction_.clear();
+  // Destroyed once the list is empty: what the actions hold may remove further actions.
+  const DownLoadActionList dropped = std::exchange(DownLoadActions(), {});
   nextDownLoadToken_ = 1;
   TimeAwaitHelper::Reset();
   LoadHandlerFactory::Reset();

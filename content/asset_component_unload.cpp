@@ -35,11 +35,11 @@ void AssetComponent::Tick() {
     timer_ = 0;
     AutoAddToTrueUnLoadPool();
   }
-  if (downLoadAction_.empty()) return;
-  const auto actions = downLoadAction_;
+  if (DownLoadActions().empty()) return;
+  const auto actions = DownLoadActions();
   for (const auto& [token, action] : actions) {
     // One removed by an earlier callback of this tick does not run.
-    const bool registered = std::any_of(downLoadAction_.begin(), downLoadAction_.end(),
+    const bool registered = std::any_of(DownLoadActions().begin(), DownLoadActions().end(),
                                         [token = token](const auto& a) { return a.first == token; });
     if (!registered) continue;
     try {
@@ -50,14 +50,24 @@ void AssetComponent::Tick() {
   }
 }
 
+AssetComponent::DownLoadActionList& AssetComponent::DownLoadActions() {
+  static auto* actions = new DownLoadActionList();
+  return *actions;
+}
+
 int AssetComponent::AddDownLoadAction(std::function<void(float)> action) {
   const int token = nextDownLoadToken_++;
-  downLoadAction_.emplace_back(token, std::move(action));
+  DownLoadActions().emplace_back(token, std::move(action));
   return token;
 }
 
 void AssetComponent::RemoveDownLoadAction(int token) {
-  std::erase_if(downLoadAction_, [token](const auto& a) { return a.first == token; });
+  DownLoadActionList& actions = DownLoadActions();
+  const auto found = std::find_if(actions.begin(), actions.end(), [token](const auto& a) { return a.first == token; });
+  if (found == actions.end()) return;
+  // Destroyed after the erase: what the action holds may remove further actions.
+  const std::function<void(float)> removed = std::move(found->second);
+  actions.erase(found);
 }
 
 // --- The waiting pools ---------------------------------------------------------------------------------------

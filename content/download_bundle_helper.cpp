@@ -1,6 +1,7 @@
 #include "content/download_bundle_helper.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -13,15 +14,9 @@ namespace Vessa {
 
 namespace {
 
-Engine::WebRequestOptions UpdateTransferOptions() {
-  Engine::WebRequestOptions options;
-  options.stallSeconds = std::max(0, AssetComponentConfig::DownLoadStallSeconds);
-  return options;
-}
-
 struct Attempts {
   std::string url;
-  DownloadBundleHelper::BodyCheck check;
+  DownloadBundleHelper::Expect expect;
   DownloadBundleHelper::Cancelled cancelled;
   DownloadBundleHelper::Started started;
   LoadTaskSource<DownloadBundleHelper::Result> result;
@@ -43,7 +38,7 @@ void NextAttempt(const std::shared_ptr<Attempts>& run) {
     return;
   }
   ++run->made;
-  DownloadBundleHelper::DownloadData(run->url, run->check, run->started)
+  DownloadBundleHelper::DownloadData(run->url, run->expect, run->started)
       .OnCompleted([run](const LoadTask<DownloadBundleHelper::Result>& done) {
         DownloadBundleHelper::Result bytes;
         try {
@@ -62,17 +57,33 @@ void NextAttempt(const std::shared_ptr<Attempts>& run) {
 
 }  // namespace
 
-LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::string url, BodyCheck check,
+Engine::WebRequestOptions DownloadBundleHelper::TransferOptions(int64_t declaredSize) {
+  Engine::WebRequestOptions options;
+  options.stallSeconds = std::max(0, AssetComponentConfig::DownLoadStallSeconds);
+  options.stallBytesPerSecond = std::max(1, AssetComponentConfig::DownLoadMinBytesPerSecond);
+  options.maxBodyBytes = declaredSize >= 0 ? declaredSize : std::max<int64_t>(0, AssetComponentConfig::MaxLogBytes);
+  if (AssetComponentConfig::DownLoadDeadlineSeconds > 0)
+    options.deadlineSeconds = AssetComponentConfig::DownLoadDeadlineSeconds +
+                              static_cast<double>(options.maxBodyBytes) /
+                                  std::max(1, AssetComponentConfig::DownLoadDeadlineBytesPerSecond);
+  return options;
+}
+
+LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::string url, Expect expect,
                                                                         const Started& started) {
   LoadTaskSource<Result> result;
-  std::shared_ptr<Engine::WebRequest> request = Engine::WebRequests::Get(url, UpdateTransferOptions());
+  Engine::WebRequestOptions options = TransferOptions(expect.size);
+  options.bodyFile = expect.file;
+  std::shared_ptr<Engine::WebRequest> request = Engine::WebRequests::Get(url, options);
   if (started) started(request);
-  request->OnCompleted([result, url, check = std::move(check)](Engine::WebRequest& finished) {
+  request->OnCompleted([result, url, expect = std::move(expect)](Engine::WebRequest& finished) {
     std::string error = finished.Error();
     Bytes bytes = finished.TakeBytes();
     finished.Dispose();
-    if (error.empty() && check) error = check(bytes);
+    if (error.empty() && expect.check) error = expect.check(bytes);
+    if (error.empty() && expect.fileCheck) error = expect.fileCheck(expect.file);
     if (!error.empty()) {
+      if (!expect.file.empty()) std::remove(expect.file.c_str());
       AssetLogHelper::Log("下载Bundle失败 重试\n" + error + "\nURL：" + url);
       result.SetResult(std::nullopt);
       return;
@@ -82,24 +93,35 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::s
   return result.Task();
 }
 
-LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(std::string url, BodyCheck check,
+LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(std::string url, Expect expect,
                                                                              Cancelled cancelled, Started started) {
   auto run = std::make_shared<Attempts>();
   run->url = std::move(url);
-  run->check = std::move(check);
+  run->expect = std::move(expect);
   run->cancelled = std::move(cancelled);
   run->started = std::move(started);
   NextAttempt(run);
   return run->result.Task();
 }
 
-DownloadBundleHelper::BodyCheck ExpectSizeAndCrc(int64_t size, uint32_t crc) {
-  return [size, crc](const DownloadBundleHelper::Bytes& bytes) -> std::string {
-    if (static_cast<int64_t>(bytes.size()) != size)
-      return "size " + std::to_string(bytes.size()) + " differs from the version log's " + std::to_string(size);
-    const uint32_t got = Crc32Mpeg2::Compute(bytes);
-    if (got != crc)
-      return "CRC-32 " + std::to_string(got) + " differs from the version log's " + std::to_string(crc);
+DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc) {
+  return [size, crc](const std::string& path) -> std::string {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "cannot read the body back from \"" + path + "\"";
+    Crc32Mpeg2 sum;
+    int64_t length = 0;
+    std::vector<uint8_t> chunk(1 << 16);
+    for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+      sum.Update(std::span<const uint8_t>(chunk.data(), n));
+      length += static_cast<int64_t>(n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return "cannot read the body back from \"" + path + "\"";
+    if (length != size)
+      return "size " + std::to_string(length) + " differs from the version log's " + std::to_string(size);
+    if (sum.Value() != crc)
+      return "CRC-32 " + std::to_string(sum.Value()) + " differs from the version log's " + std::to_string(crc);
     return {};
   };
 }

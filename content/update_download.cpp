@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "content/asset_log_helper.h"
 #include "content/content_errors.h"
 #include "content/download_bundle_helper.h"
+#include "content/durable_file.h"
 #include "content/package_paths.h"
 #include "content/update_bundle_data_info.h"
 #include "engine/game_time.h"
@@ -29,7 +32,6 @@ namespace Vessa {
 
 namespace {
 
-constexpr std::string_view kPartSuffix = ".kavra-part";
 // Larger files are written on a worker thread.
 constexpr size_t kAsyncWriteBytes = 0x200000;
 
@@ -76,6 +78,9 @@ void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
     // Their completions would find the run ended; a stalled one would hold its connection meanwhile.
     for (const auto& weak : std::exchange(run->requests, {}))
       if (auto request = weak.lock()) request->Dispose();
+    // What the dropped transfers had received.
+    for (const auto& [package, queue] : run->queues)
+      if (const CheckedPath folder = WritablePackageFolder(package); folder.Ok()) RemoveStaleParts(folder.Path);
   }
   run->done.SetResult(ok);
 }
@@ -99,20 +104,13 @@ bool StartNext(const std::shared_ptr<DownloadRun>& run) {
   return false;
 }
 
-// Writes the bytes next to the target and renames them into place, so the target holds either its old
-// content or the whole new file.
-void StoreFile(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(target.parent_path());
-  std::filesystem::path part = target;
-  part += kPartSuffix;
+// Makes a finished part file durable and renames it over the target, then makes the rename durable, so
+// the target holds either its old content or the whole new file, also after a power cut.
+void PlaceFile(const std::filesystem::path& part, const std::filesystem::path& target) {
   const std::string name = part.string();
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) throw IOError("cannot create \"" + name + "\": " + std::strerror(errno));
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) {
+  if (const std::string error = FlushFile(part); !error.empty()) {
     std::remove(name.c_str());
-    throw IOError("cannot write \"" + name + "\": " + std::strerror(written ? errno : writeError));
+    throw IOError("cannot flush \"" + name + "\": " + error);
   }
   std::error_code ec;
   std::filesystem::rename(part, target, ec);
@@ -120,6 +118,32 @@ void StoreFile(const std::filesystem::path& target, const std::vector<uint8_t>& 
     std::remove(name.c_str());
     throw IOError("cannot replace \"" + target.string() + "\": " + ec.message());
   }
+  if (const std::string error = FlushFile(target.parent_path()); !error.empty())
+    throw IOError("cannot flush the folder of \"" + target.string() + "\": " + error);
+}
+
+// Stores in flight on worker threads, for frame-stepped hosts that wait for them.
+struct FileWrites {
+  std::mutex mutex;
+  std::condition_variable idle;
+  size_t running = 0;
+
+  void Begin() {
+    std::lock_guard lock(mutex);
+    ++running;
+  }
+  void End() {
+    {
+      std::lock_guard lock(mutex);
+      --running;
+    }
+    idle.notify_all();
+  }
+};
+
+FileWrites& Writes() {
+  static auto* writes = new FileWrites();  // worker threads may end after static destruction began
+  return *writes;
 }
 
 int32_t SpeedSample(size_t bytes, double seconds) {
@@ -136,9 +160,9 @@ void FinishFiles(const std::shared_ptr<DownloadRun>& run) {
   StoreLogs(run, 0);
 }
 
-// Stores a large file on a worker thread so that frames go on meanwhile; `done` runs on the main thread, in
-// the first tick of the bundle manager after the write ended, with the error text (empty when stored).
-void StoreFileAsync(std::filesystem::path target, std::vector<uint8_t> bytes,
+// Places a large file on a worker thread so that frames go on meanwhile; `done` runs on the main thread, in
+// the first tick of the bundle manager after the store ended, with the error text (empty when stored).
+void PlaceFileAsync(std::filesystem::path part, std::filesystem::path target,
                     std::function<void(const std::string&)> done) {
   struct Pending {
     std::future<std::string> result;
@@ -147,13 +171,16 @@ void StoreFileAsync(std::filesystem::path target, std::vector<uint8_t> bytes,
   };
   auto pending = std::make_shared<Pending>();
   pending->done = std::move(done);
-  pending->result = std::async(std::launch::async, [target = std::move(target), bytes = std::move(bytes)] {
+  Writes().Begin();
+  pending->result = std::async(std::launch::async, [part = std::move(part), target = std::move(target)] {
+    std::string error;
     try {
-      StoreFile(target, bytes);
-      return std::string();
+      PlaceFile(part, target);
     } catch (const std::exception& e) {
-      return std::string(e.what());
+      error = e.what();
     }
+    Writes().End();
+    return error;
   });
   pending->token = AssetComponent::AddDownLoadAction([pending](float) {
     if (pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
@@ -189,10 +216,18 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
     FailRun(run, url.Ok() ? target.Error : url.Error);
     return;
   }
+  const std::filesystem::path part = PartFileOf(target.Path);
+  std::error_code ec;
+  std::filesystem::create_directories(part.parent_path(), ec);
+  DownloadBundleHelper::Expect expect;
+  expect.size = Line.Size;
+  expect.file = part.string();
+  expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc);
   const double start = Engine::Time::RealTimeSinceStartupAsDouble();
-  DownloadBundleHelper::DownloadDataByUrl(url.Path, ExpectSizeAndCrc(Line.Size, Line.Crc),
+  DownloadBundleHelper::DownloadDataByUrl(url.Path, std::move(expect),
                                           [run] { return run->ended || run->info->Cancel; }, Track(run))
-      .OnCompleted([run, task = *this, start, path = target.Path](const LoadTask<DownloadBundleHelper::Result>& done) {
+      .OnCompleted([run, task = *this, start, part, path = std::filesystem::path(target.Path)](
+                       const LoadTask<DownloadBundleHelper::Result>& done) {
         --run->active;
         if (run->ended) return;
         UpdateBundleDataInfo& info = *run->info;
@@ -207,11 +242,11 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
           return;
         }
         if (info.Cancel) return;
-        info.AddSpeedQueue(SpeedSample(data->size(), Engine::Time::RealTimeSinceStartupAsDouble() - start));
-        if (data->size() > kAsyncWriteBytes) {
-          const int64_t size = static_cast<int64_t>(data->size());
-          ++run->active;  // until the write is done
-          StoreFileAsync(path, std::move(*data), [run, task, size](const std::string& error) {
+        const int64_t size = task.Line.Size;
+        info.AddSpeedQueue(SpeedSample(static_cast<size_t>(size), Engine::Time::RealTimeSinceStartupAsDouble() - start));
+        if (static_cast<uint64_t>(size) > kAsyncWriteBytes) {
+          ++run->active;  // until the store is done
+          PlaceFileAsync(part, path, [run, task, size](const std::string& error) {
             --run->active;
             if (run->ended) return;
             if (!error.empty()) {
@@ -224,13 +259,13 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
           return;
         }
         try {
-          StoreFile(path, *data);
+          PlaceFile(part, path);
         } catch (const std::exception& e) {
           AssetLogHelper::LogError(e);
           FailRun(run, "更新文件写入失败: " + task.Line.Name);
           return;
         }
-        FileStored(run, task, static_cast<int64_t>(data->size()));
+        FileStored(run, task, size);
       });
 }
 
@@ -316,6 +351,18 @@ void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
 
 }  // namespace
 
+size_t AssetComponent::FileWritesInFlight() {
+  std::lock_guard lock(Writes().mutex);
+  return Writes().running;
+}
+
+bool AssetComponent::WaitForFileWrites(double timeoutSeconds) {
+  FileWrites& writes = Writes();
+  std::unique_lock lock(writes.mutex);
+  return writes.idle.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
+                              [&] { return writes.running == 0; });
+}
+
 LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
   if (AssetComponentConfig::AssetLoadMode != AssetLoadMode::Build) {
     AssetLogHelper::LogError("AssetLoadMode != AssetLoadMode.Build 不需要更新");
@@ -332,6 +379,7 @@ LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
       const CheckedPath folder = WritablePackageFolder(package);
       if (!folder.Ok()) throw Engine::Exception::Argument(folder.Error);
       std::filesystem::create_directories(folder.Path);
+      RemoveStaleParts(folder.Path);
       const StringMap<VersionLogFile>* lines = info->PackageNeedUpdateBundlesLines.Find(package);
       for (const auto& [name, size] : files) {
         const auto line = lines ? lines->find(name) : StringMap<VersionLogFile>::const_iterator{};

@@ -8,6 +8,7 @@
 #include "content/asset_mgr.h"
 #include "content/base_updater.h"
 #include "content/message_box.h"
+#include "content/start_report.h"
 #include "content/update_bundle_data_info.h"
 #include "content/updater.h"
 #include "core/log.h"
@@ -49,7 +50,9 @@ int32_t VersionOf(const Updater::UpdateRun& run, const std::string& package, siz
   return pair ? (*pair)[index] : -1;
 }
 
-void ShowServerError(const RoadRef& road) {
+// The road ends at the server-error dialog; `outcome` says why, for the host's report.
+void ShowServerError(const RoadRef& road, StartOutcome outcome = StartOutcome::UpdateFailed) {
+  StartReport::Record(outcome);
   auto box = MessageBox::Show("错误", "无法获取服务器信息", "返回", "退出");
   box->onComplete = [road](MessageBox::EventId id) {
     if (id == MessageBox::EventId::Ok)
@@ -85,7 +88,7 @@ void Finish(const RoadRef& road, std::string_view text) {
       ready = task.Result();
     if (!ready && AssetComponentConfig::AssetLoadMode != AssetLoadMode::Develop) {
       Log::PrintError(Engine::LogArg("更新失败: 分包初始化失败 " + road->package));
-      ShowServerError(road);
+      ShowServerError(road, StartOutcome::PackageFailed);
       return;
     }
     LoadNextScene(road);

@@ -1,5 +1,7 @@
 #include "player/boot.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "adaptors/register_adaptors.h"
@@ -36,6 +38,10 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
     settings.mode = ModeSetting(json);
     if (json.contains("gameScene")) settings.gameScene = json.at("gameScene").get<std::string>();
     if (json.contains("fallbackKey")) settings.fallbackKey = json.at("fallbackKey").get<std::string>();
+    if (json.contains("download")) {
+      settings.download = json.at("download");
+      if (!settings.download.is_object()) throw std::runtime_error("app.json: \"download\" must be an object");
+    }
     if (json.contains("versionLogPublicKey"))
       settings.versionLogPublicKey = json.at("versionLogPublicKey").get<std::string>();
   } catch (const nlohmann::json::exception& e) {
@@ -47,9 +53,32 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
     if (!settings.forcedMode) throw std::invalid_argument("--mode needs Develop, Local or Build");
   }
   settings.server = options.server;
+  ApplyDownloadLimits(settings.download);  // checked here, so that a bad value is a bad app folder
   if (settings.fallbackKey && settings.fallbackKey->size() < 16)
     throw std::runtime_error("app.json: \"fallbackKey\" must have at least 16 characters");
   return settings;
+}
+
+namespace {
+
+template <class T>
+void ReadLimit(const nlohmann::json& download, const char* name, T& setting) {
+  if (!download.contains(name)) return;
+  const nlohmann::json& value = download.at(name);
+  if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > std::numeric_limits<T>::max())
+    throw std::runtime_error(std::string("app.json: \"download\".\"") + name + "\" must be a whole number of 0 or more");
+  setting = value.get<T>();
+}
+
+}  // namespace
+
+void ApplyDownloadLimits(const nlohmann::json& download) {
+  using Vessa::AssetComponentConfig;
+  ReadLimit(download, "stallSeconds", AssetComponentConfig::DownLoadStallSeconds);
+  ReadLimit(download, "minBytesPerSecond", AssetComponentConfig::DownLoadMinBytesPerSecond);
+  ReadLimit(download, "deadlineSeconds", AssetComponentConfig::DownLoadDeadlineSeconds);
+  ReadLimit(download, "deadlineBytesPerSecond", AssetComponentConfig::DownLoadDeadlineBytesPerSecond);
+  ReadLimit(download, "maxLogBytes", AssetComponentConfig::MaxLogBytes);
 }
 
 void StartBoot(const BootSettings& settings) {

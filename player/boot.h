@@ -10,11 +10,16 @@
 //   "fallbackKey"  the decrypting stream's fallback key (at least 16 characters)
 //   "versionLogPublicKey"  the Ed25519 public key (base64 or hexadecimal) that must sign the content
 //                  server's version logs; without it they are taken unverified
+//   "download"     limits of the update's transfers, each optional: {"stallSeconds": 30,
+//                  "minBytesPerSecond": 4096, "deadlineSeconds": 60, "deadlineBytesPerSecond": 65536,
+//                  "maxLogBytes": 67108864} (see AssetComponentConfig)
 // --server URL on the command line overrides the update component's content server.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "content/asset_load_mode.h"
 #include "player/app_manifest.h"
@@ -30,10 +35,14 @@ struct BootSettings {
   std::optional<std::string> fallbackKey;
   std::optional<std::string> server;               // --server
   std::optional<std::string> versionLogPublicKey;
+  nlohmann::json download = nlohmann::json::object();
 };
 
 // Throws std::invalid_argument for a bad --mode, std::runtime_error for bad settings.
 BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& options);
+
+// Sets the update's transfer limits from the "download" settings; std::runtime_error for a bad value.
+void ApplyDownloadLimits(const nlohmann::json& download);
 
 // Starts the runtime and connects the boot road; call once, before the start scene loads.
 void StartBoot(const BootSettings& settings);

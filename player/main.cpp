@@ -16,7 +16,9 @@
 #include "engine/scene_manager.h"
 #include "engine/web_request.h"
 #include "player/app_manifest.h"
+#include "content/asset_component.h"
 #include "player/boot.h"
+#include "player/exit_status.h"
 #include "player/player_options.h"
 #include "player/stepped_clock.h"
 #include "player/terminal_log.h"
@@ -28,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kFrameIoWait = 1.0;  // seconds
+constexpr double kFrameIoWait = 1.0;     // seconds
+constexpr double kFileWriteWait = 30.0;  // seconds: a large file's flush on a slow disk
 
 fs::path DefaultDataFolder(const Player::AppManifest& manifest) {
   if (const char* home = std::getenv("HOME"); home && *home)
@@ -53,8 +56,9 @@ void ConfigureApplication(const Player::AppManifest& manifest, const Player::Pla
 
 // Steps frames until the game quits or the given frames or seconds have passed. With --frames every frame
 // lasts one target-rate interval of game time and of real time, and runs as soon as the web requests in
-// flight have finished (each waited for at most kFrameIoWait), so a run sees its transfers complete after
-// the same frames however fast the machine is; otherwise frames are paced in real time.
+// flight have finished (each waited for at most kFrameIoWait) and the update's file stores in flight are
+// done, so a run sees its transfers and writes complete after the same frames however fast the machine
+// is; otherwise frames are paced in real time.
 void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
   auto& loop = Engine::FrameLoop::Get();
   std::shared_ptr<Player::SteppedClock> stepped;
@@ -74,6 +78,7 @@ void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
     const float interval = 1.0f / static_cast<float>(rate);
     if (options.frames) {
       if (Engine::WebRequests::Pending() > 0) Engine::WebRequests::WaitForCompletion(kFrameIoWait);
+      if (Vessa::AssetComponent::FileWritesInFlight() > 0) Vessa::AssetComponent::WaitForFileWrites(kFileWriteWait);
       stepped->Advance(interval);
       loop.Step(interval);
       continue;
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {
     if (*e.what()) std::fprintf(stderr, "kavra-player: %s\n", e.what());
     std::fputs(Player::Usage().c_str(), stderr);
-    return 2;
+    return Player::kExitUsage;
   }
 
   Player::AppManifest manifest;
@@ -107,10 +112,10 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
     std::fputs(Player::Usage().c_str(), stderr);
-    return 2;
+    return Player::kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
-    return 1;
+    return Player::kExitSetupFailed;
   }
 
   Player::InstallTerminalLog();
@@ -120,21 +125,27 @@ int main(int argc, char** argv) {
                      : Player::DialogAnswer::First;
   auto view = std::make_shared<Player::TerminalView>(Player::TerminalOutput(), answer,
                                                      Player::StdinIsTty() ? &Player::ReadKeyFromStdin : nullptr);
+  Player::ExitReport report;
   try {
     Engine::UI::RegisterUiComponents();
     Player::StartBoot(boot);
     Kavra::Core::UpdateScreen::SetMirror(view);
     if (!Engine::SceneManager::Get().LoadScene(0).IsValid()) {
       std::fprintf(stderr, "kavra-player: the start scene %s could not be loaded\n", manifest.buildScenes[0].c_str());
-      return 1;
+      return Player::kExitSetupFailed;
     }
     Run(options, *view);
+    // Stores still running finish before the objects they report to go.
+    Vessa::AssetComponent::WaitForFileWrites(kFileWriteWait);
+    report = Player::ExitReportOf(Kavra::Core::StartReport::Outcome(), Engine::Application::QuitRequested(),
+                                  Engine::Application::QuitExitCode());
     Engine::FrameLoop::Get().Quit();
     Kavra::Core::UpdateScreen::SetMirror(nullptr);
     Player::StopBoot();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
-    return 1;
+    return Player::kExitSetupFailed;
   }
-  return Engine::Application::QuitExitCode();
+  if (!report.line.empty()) std::fprintf(stderr, "%s\n", report.line.c_str());
+  return report.status;
 }

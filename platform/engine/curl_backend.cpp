@@ -3,8 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,20 +38,24 @@ struct Active {
   std::shared_ptr<WebTransfer> transfer;
   CURL* easy = nullptr;
   std::vector<uint8_t> body;
+  std::FILE* file = nullptr;  // the request's body file, when it has one
+  uint64_t received = 0;
+  // Why the body was refused while it arrived (too long, the file failed); empty while it is fine.
+  std::string bodyError;
   char error[CURL_ERROR_SIZE] = {};
   // Stall watch: the window starts again each time enough bytes for a whole window have arrived.
   SteadyTime windowStart;
-  size_t windowBytes = 0;
+  uint64_t windowBytes = 0;
 
   bool WatchesStalls() const { return transfer->Options().stallSeconds > 0; }
-  size_t BytesPerWindow() const {
+  uint64_t BytesPerWindow() const {
     const WebRequestOptions& options = transfer->Options();
-    return static_cast<size_t>(std::max(1, options.stallBytesPerSecond)) * static_cast<size_t>(options.stallSeconds);
+    return static_cast<uint64_t>(std::max(1, options.stallBytesPerSecond)) * static_cast<uint64_t>(options.stallSeconds);
   }
   void NoteBytes() {
-    if (WatchesStalls() && body.size() - windowBytes >= BytesPerWindow()) {
+    if (WatchesStalls() && received - windowBytes >= BytesPerWindow()) {
       windowStart = std::chrono::steady_clock::now();
-      windowBytes = body.size();
+      windowBytes = received;
     }
   }
   bool Stalled(SteadyTime now) const {
@@ -60,24 +67,45 @@ struct Active {
     if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return length;
   }
+  // Closes the body file; false when the close failed (the error is kept).
+  bool CloseFile() {
+    if (file == nullptr) return true;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (!closed && bodyError.empty()) bodyError = "cannot write the body to \"" + transfer->Options().bodyFile + "\"";
+    return closed;
+  }
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* active = static_cast<Active*>(user);
-  size_t bytes = size * count;
-  if (active->body.empty()) {
-    int64_t expected = active->Expected();
-    if (expected > 0 && expected <= kMaxReserveBytes) active->body.reserve(static_cast<size_t>(expected));
+  const size_t bytes = size * count;
+  const int64_t limit = active->transfer->Options().maxBodyBytes;
+  const int64_t expected = active->Expected();
+  // A body longer than allowed is cut off at once, whatever the server announced.
+  if (limit >= 0 && (expected > limit || active->received + bytes > static_cast<uint64_t>(limit))) {
+    active->bodyError = BodyTooLongError(limit);
+    return CURL_WRITEFUNC_ERROR;
   }
-  active->body.insert(active->body.end(), data, data + bytes);
+  if (active->file != nullptr) {
+    if (std::fwrite(data, 1, bytes, active->file) != bytes) {
+      active->bodyError = "cannot write the body to \"" + active->transfer->Options().bodyFile + "\": " + std::strerror(errno);
+      return CURL_WRITEFUNC_ERROR;
+    }
+  } else {
+    if (active->body.empty() && expected > 0 && expected <= kMaxReserveBytes)
+      active->body.reserve(static_cast<size_t>(expected));
+    active->body.insert(active->body.end(), data, data + bytes);
+  }
+  active->received += bytes;
   active->NoteBytes();
-  active->transfer->ReportProgress(active->body.size(), active->Expected());
+  active->transfer->ReportProgress(active->received, expected);
   return active->transfer->AbortRequested() ? CURL_WRITEFUNC_ERROR : bytes;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* active = static_cast<Active*>(user);
-  active->transfer->ReportProgress(active->body.size(), active->Expected());
+  active->transfer->ReportProgress(active->received, active->Expected());
   return active->transfer->AbortRequested() ? 1 : 0;
 }
 
@@ -106,6 +134,8 @@ bool Configure(Active& active) {
               ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) &&
               ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active));
   if (fine && !options.caFile.empty()) fine = ok(curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str()));
+  if (fine && options.deadlineSeconds > 0)
+    fine = ok(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(options.deadlineSeconds * 1000))));
   return fine;
 }
 
@@ -117,12 +147,18 @@ std::string StallError(const WebRequestOptions& options) {
 WebResult ResultOf(Active& active, CURLcode code) {
   WebResult result;
   curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  active.CloseFile();
+  if (!active.bodyError.empty()) {
+    result.error = active.bodyError;
+    return result;
+  }
   if (code != CURLE_OK) {
     result.error = active.error[0] != '\0' ? std::string(active.error) : std::string(curl_easy_strerror(code));
     return result;
   }
   if (result.responseCode >= 400) result.error = HttpStatusError(result.responseCode);
   result.bytes = std::move(active.body);
+  result.bodyInFile = !active.transfer->Options().bodyFile.empty();
   return result;
 }
 
@@ -164,6 +200,16 @@ void CurlBackend::Impl::Begin(std::shared_ptr<WebTransfer> transfer) {
     entry->transfer->Finish({std::move(error), 0, {}});
     return;
   }
+  if (const std::string& bodyFile = entry->transfer->Options().bodyFile; !bodyFile.empty()) {
+    entry->file = std::fopen(bodyFile.c_str(), "wb");
+    if (entry->file == nullptr) {
+      std::string error = "cannot create the body file \"" + bodyFile + "\": " + std::strerror(errno);
+      curl_multi_remove_handle(multi, entry->easy);
+      curl_easy_cleanup(entry->easy);
+      entry->transfer->Finish({std::move(error), 0, {}});
+      return;
+    }
+  }
   entry->windowStart = std::chrono::steady_clock::now();
   uint64_t id = entry->transfer->Id();
   active.emplace(id, std::move(entry));
@@ -188,6 +234,7 @@ void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
       result.error = StallError(entry->transfer->Options());
       break;
   }
+  entry->CloseFile();
   curl_easy_cleanup(entry->easy);
   entry->transfer->Finish(std::move(result));
 }

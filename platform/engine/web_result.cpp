@@ -41,6 +41,10 @@ std::string_view ReasonPhrase(long code) {
 
 }  // namespace
 
+std::string BodyTooLongError(int64_t maxBodyBytes) {
+  return "The body is longer than the " + std::to_string(maxBodyBytes) + " bytes expected";
+}
+
 std::string HttpStatusError(long code) {
   std::string text = "HTTP/1.1 " + std::to_string(code);
   std::string_view reason = ReasonPhrase(code);

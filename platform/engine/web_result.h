@@ -16,6 +16,14 @@ struct WebRequestOptions {
   // has no time-out of any kind unless one is asked for). Network transfers only.
   int stallSeconds = 0;
   int stallBytesPerSecond = 1;
+  // Overall limit of the transfer in seconds, connecting included; 0 = none. Network transfers only.
+  double deadlineSeconds = 0;
+  // Longest body accepted, in bytes: a transfer that announces or receives more fails as soon as it does,
+  // without keeping the rest. Negative = no limit.
+  int64_t maxBodyBytes = -1;
+  // When set, the body is written to this file (created or truncated) as it arrives instead of being kept
+  // in memory, and the result's bytes stay empty. On failure the file may hold part of a body.
+  std::string bodyFile;
   // A file of trusted certificates (PEM) that replaces the system's store for HTTPS; empty = the system's.
   // Peers are always verified, certificate and host name alike.
   std::string caFile;
@@ -32,6 +40,8 @@ struct WebResult {
   long responseCode = 0;
   // The body as received, also for HTTP error statuses (the server's error page).
   std::vector<uint8_t> bytes;
+  // The body went to the request's bodyFile (bytes is empty).
+  bool bodyInFile = false;
 
   bool Ok() const { return error.empty(); }
   // The body's bytes read as UTF-8 text, unchanged (no decoding, no byte-order mark removed).
@@ -41,6 +51,9 @@ struct WebResult {
 // The error text of an HTTP status, "HTTP/1.1 <code> <reason>"; the reason is left out for codes it
 // does not know.
 std::string HttpStatusError(long code);
+
+// The error text of a body longer than the request's maxBodyBytes.
+std::string BodyTooLongError(int64_t maxBodyBytes);
 
 // The error text of a request ended by Abort().
 inline constexpr std::string_view kWebRequestAborted = "Request aborted";

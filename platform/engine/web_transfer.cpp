@@ -1,6 +1,9 @@
 #include "engine/web_transfer.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace Engine {
@@ -44,13 +47,39 @@ void WebTransfer::ReportProgress(uint64_t received, int64_t expected) {
   expected_.store(expected, std::memory_order_relaxed);
 }
 
+namespace {
+
+// What a backend that keeps bodies in memory leaves to the transfer: the length limit and the body file.
+void ApplyBodyOptions(const WebRequestOptions& options, WebResult& result) {
+  if (!result.Ok() || result.bodyInFile) return;
+  if (options.maxBodyBytes >= 0 && static_cast<int64_t>(result.bytes.size()) > options.maxBodyBytes) {
+    result.error = BodyTooLongError(options.maxBodyBytes);
+    result.bytes.clear();
+    return;
+  }
+  if (options.bodyFile.empty()) return;
+  std::FILE* file = std::fopen(options.bodyFile.c_str(), "wb");
+  bool written = file != nullptr &&
+                 (result.bytes.empty() || std::fwrite(result.bytes.data(), 1, result.bytes.size(), file) == result.bytes.size());
+  const int error = errno;
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written) result.error = "cannot write the body to \"" + options.bodyFile + "\": " + std::strerror(error);
+  result.bytes.clear();
+  result.bodyInFile = written;
+}
+
+}  // namespace
+
 bool WebTransfer::Finish(WebResult result) {
+  const bool streamed = result.bodyInFile;
+  const uint64_t size = result.bytes.size();
+  if (!finished_.load(std::memory_order_acquire)) ApplyBodyOptions(options_, result);
   {
     std::lock_guard lock(mutex_);
     if (finished_.load(std::memory_order_relaxed)) return false;
-    received_.store(result.bytes.size(), std::memory_order_relaxed);
+    if (!streamed) received_.store(size, std::memory_order_relaxed);
     if (expected_.load(std::memory_order_relaxed) < 0 && result.Ok())
-      expected_.store(static_cast<int64_t>(result.bytes.size()), std::memory_order_relaxed);
+      expected_.store(static_cast<int64_t>(received_.load(std::memory_order_relaxed)), std::memory_order_relaxed);
     result_ = std::move(result);
     finished_.store(true, std::memory_order_release);
   }

@@ -186,6 +186,26 @@ class UpdateTest : public ::testing::Test {
     return task.Result();
   }
 
+  // Every file of the test's folder outside the writable data folder, with its size and write time.
+  using FolderState = std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>>;
+  FolderState OutsideDataFolder() const {
+    FolderState state;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+      const std::string relative = std::filesystem::relative(entry.path(), folder.Path()).generic_string();
+      if (relative == "writable" || relative.starts_with("writable/") || !entry.is_regular_file()) continue;
+      state[relative] = {entry.file_size(), entry.last_write_time()};
+    }
+    return state;
+  }
+  void ExpectNothingWrittenOutsideDataFolder(const FolderState& before) const {
+    const FolderState after = OutsideDataFolder();
+    for (const auto& [name, file] : after) {
+      const auto was = before.find(name);
+      EXPECT_TRUE(was != before.end() && was->second == file) << "written outside the data folder: " << name;
+    }
+    for (const auto& [name, file] : before) EXPECT_TRUE(after.count(name)) << "removed outside the data folder: " << name;
+  }
+
   bool Logged(std::string_view fragment) const { return log->Contains(fragment); }
   size_t CountLogged(std::string_view fragment) const { return log->Count(fragment); }
 

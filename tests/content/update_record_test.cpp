@@ -129,5 +129,28 @@ TEST_F(UpdateTest, VersionPairAndCrcRecordsFollowTheLoadMode) {
   EXPECT_EQ(ReadFile(path), "\na.ab|12|2026/01/02 03:04:05\na.ab|34|2026/01/02 03:04:05\n");
 }
 
+// A record kept alive only by a download action unregisters its own tick when the action goes: removing
+// the action, resetting the bundle manager and the end of the process must not touch a list that is being
+// emptied (a frame-stepped player ends with such actions still registered).
+TEST_F(UpdateTest, ARecordHeldByADownloadActionUnregistersSafelyWhenTheActionGoes) {
+  for (const bool byReset : {false, true}) {
+    SCOPED_TRACE(byReset ? "reset" : "remove");
+    auto info = std::make_shared<UpdateBundleDataInfo>();
+    info->RegisterProgressTick();
+    const int token = AssetComponent::AddDownLoadAction([info](float) {});
+    AssetComponent::AddDownLoadAction([](float) {});
+    info.reset();
+    ASSERT_EQ(AssetComponent::DownLoadActionCount(), 3u);
+    if (byReset) {
+      AssetComponent::Reset();
+      EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+    } else {
+      AssetComponent::RemoveDownLoadAction(token);
+      EXPECT_EQ(AssetComponent::DownLoadActionCount(), 1u) << "the record's tick went with it";
+      AssetComponent::Reset();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace update_test

@@ -13,7 +13,9 @@ and runs kavra-player on the demo application against it, in one data folder, st
      the previous logs kept, no half-written bundle; the next start against a new server completes;
   6. version logs signed for an application that requires it: a good signature updates, another key's
      signature is refused at the server-error dialog;
+  6b. a bundle of over 10 MiB in the frame-stepped run: stored, the update completed, the game started;
   7. no server: the "无法获取服务器信息" dialog, and no game.
+A failed update exits with status 3, a started game with 0.
 Every wait is bounded; a failure says what was expected.
 """
 
@@ -79,6 +81,18 @@ class Road:
         os.makedirs(self.work)
         self.served = os.path.join(self.work, "server")
         self.data = os.path.join(self.work, "data")
+        # The player's HOME and working folder: nothing may appear in them, nor change in the application.
+        self.home = os.path.join(self.work, "home")
+        self.cwd = os.path.join(self.work, "cwd")
+        os.makedirs(self.home)
+        os.makedirs(self.cwd)
+        self.env = dict(os.environ, HOME=self.home)
+        self.app_state = snapshot(args.app)
+
+    def check_nothing_outside_data(self):
+        check(not os.listdir(self.home) and not os.listdir(self.cwd),
+              "the player wrote into HOME or its working folder: %s %s" % (os.listdir(self.home), os.listdir(self.cwd)))
+        check(snapshot(self.args.app) == self.app_state, "the player changed its application folder")
 
     # A copy of the demo's sources with assets at the given revisions (0: as shipped), packed into the server
     # folder; the same revision always gives the same bytes.
@@ -88,6 +102,9 @@ class Road:
         shutil.copytree(self.args.source, source)
         for relative, revision in revisions.items():
             with open(os.path.join(source, relative), "a", encoding="utf-8") as f:
+                if revision == LARGE:  # a comment of 10 MiB: a bundle stored by the worker thread
+                    f.write("\n// " + "0123456789abcdef" * (10 * 1024 * 1024 // 16) + "\n")
+                    continue
                 # whitespace keeps a scene valid JSON; a comment keeps a shader a shader
                 f.write("\n" + " " * revision if relative.endswith(".json") else "\n// revision %d\n" % revision)
         command = [self.args.pack, source, self.served, "--package", "Main", "--config", self.args.config,
@@ -123,9 +140,9 @@ class Road:
             command += ["--answer", answer]
         if background:
             return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                    text=True)
+                                    text=True, cwd=self.cwd, env=self.env)
         result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                text=True, timeout=PLAYER_TIMEOUT)
+                                text=True, timeout=PLAYER_TIMEOUT, cwd=self.cwd, env=self.env)
         return result.returncode, result.stdout
 
     # Runs the player on a pseudo-terminal and types `keys` once the dialog asks for a key.
@@ -133,7 +150,8 @@ class Road:
         command = [self.args.player, self.args.app, "--mode", "Build", "--server", server_url, "--frames", FRAMES,
                    "--data", self.data]
         master, slave = os.openpty()
-        player = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, close_fds=True)
+        player = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, close_fds=True, cwd=self.cwd,
+                                  env=self.env)
         os.close(slave)
         out, typed = b"", False
         deadline = time.monotonic() + PLAYER_TIMEOUT
@@ -190,6 +208,19 @@ SHADER_BUNDLE = "Main/shader_main"
 DLL_BUNDLE = "Main/hotupdatescripts"
 BUNDLES = (SCENE_BUNDLE, SHADER_BUNDLE, DLL_BUNDLE)
 GAME_STARTED = "RunGame: the demo game is running"
+LARGE = -1  # the revision of an asset grown past 10 MiB
+UPDATE_FAILED = 3  # the player's exit status when the update failed
+
+
+def snapshot(root):
+    state = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                info = os.stat(path)
+                state[os.path.relpath(path, root)] = (info.st_size, info.st_mtime_ns)
+    return state
 
 
 def fetched(server):
@@ -284,7 +315,7 @@ def run(args):
         except subprocess.TimeoutExpired:
             player.kill()
             raise Failure("the player did not end after the server was killed")
-        check(player.returncode == 0, "the interrupted start exited with %d\n%s" % (player.returncode, out))
+        check(player.returncode == UPDATE_FAILED, "the interrupted start exited with %d\n%s" % (player.returncode, out))
         check("[错误] 无法获取服务器信息" in out, "the interrupted download did not end at the server-error dialog:\n" + out)
         check(GAME_STARTED not in out, "the game started on an interrupted update:\n" + out)
         after_header, _ = road.version_log(road.data)
@@ -318,18 +349,36 @@ def run(args):
         road.publish(700, {SCENE: 6, SHADER: 2}, sign_key="5c" * 32)
         server.reset()
         rc, out = road.play(server.url, app=signed)
+        check(rc == UPDATE_FAILED, "a refused version log exited with %d\n%s" % (rc, out))
         check("[错误] 无法获取服务器信息" in out, "a version log signed with another key was not refused:\n" + out)
         check(GAME_STARTED not in out, "the game started on a wrongly signed version log:\n" + out)
         names, gets = fetched(server)
         check(names == [], "a wrongly signed version log still fetched %s" % gets)
 
+        # 6b. A bundle of over 10 MiB in a frame-stepped run: the stepping waits for its store, the update
+        # completes and the game starts within the frames.
+        road.publish(800, {SCENE: 7, SHADER: LARGE})
+        server.reset()
+        rc, out = road.play(server.url)
+        expect_started(rc, out, "a 10 MiB bundle")
+        names, gets = fetched(server)
+        check(SHADER_BUNDLE in names, "the large shader bundle was not fetched: %s" % gets)
+        _, files = road.version_log(road.served)
+        shader = os.path.join(road.data, "Main", "shader_main")
+        check(os.path.getsize(shader) == files["shader_main"][0] > 10 * 1024 * 1024,
+              "the large bundle on the device is not the served one")
+        check(road.crc_log().get("shader_main") == files["shader_main"][1], "no CRC line for the large bundle")
+        check(not [n for n in os.listdir(os.path.join(road.data, "Main")) if n.endswith(".kavra-part")],
+              "a temporary download file was left behind")
+
         # 7. No server.
         url = server.url
         server.kill()
         rc, out = road.play(url)
-        check(rc == 0, "without a server the player exited with %d\n%s" % (rc, out))
+        check(rc == UPDATE_FAILED, "without a server the player exited with %d\n%s" % (rc, out))
         check("[错误] 无法获取服务器信息" in out, "no server did not show 无法获取服务器信息:\n" + out)
         check(GAME_STARTED not in out, "the game started without a server:\n" + out)
+        road.check_nothing_outside_data()
     finally:
         server.kill()
 

@@ -166,6 +166,7 @@ ContentServer::Stats ContentServer::GetStats() {
   const nlohmann::json json = nlohmann::json::parse(Control("GET", "/_control/stats", ""));
   Stats stats;
   for (const auto& [path, count] : json.at("gets").items()) stats.gets[path] = count.get<int>();
+  for (const auto& [path, bytes] : json.at("sent").items()) stats.sent[path] = bytes.get<int64_t>();
   stats.peak = json.at("peak").get<int>();
   stats.active = json.at("active").get<int>();
   return stats;

@@ -8,17 +8,20 @@ library only; one thread per connection, HTTP/1.1 keep-alive.
 
 Faults: a rule for a URL path (fnmatch pattern against the path without the leading "/", e.g.
 "Main/*.ab") is an object
-    {"fault": "404" | "reset" | "stall" | "corrupt" | "short" | "delay", "times": N, "delay": S}
+    {"fault": "404" | "reset" | "stall" | "corrupt" | "short" | "delay" | "endless" | "trickle",
+     "times": N, "delay": S, "rate": B}
   404      answers 404 Not Found
   reset    sends the headers and half of the body, then resets the connection
   stall    sends the headers and half of the body, then sends nothing more until the server stops
   corrupt  sends the whole body with one byte changed
   short    sends a body one byte short, with a matching Content-Length
   delay    waits S seconds before answering normally
+  endless  sends the headers without a length, then bytes without end until the client goes away
+  trickle  sends the headers with the real length, then the body at B bytes per second (default 1)
 "times" limits the rule to the first N matching GETs (absent: every GET). The first matching rule wins.
 
 Control endpoints (never served from ROOT):
-  GET  /_control/stats        {"gets": {path: count}, "peak": n, "active": n}
+  GET  /_control/stats        {"gets": {path: count}, "sent": {path: body bytes}, "peak": n, "active": n}
   POST /_control/rules        body: {pattern: rule, ...}, replaces the rules (in the body's order)
   POST /_control/reset        forgets the counters (the peak too)
 """
@@ -44,6 +47,7 @@ class State:
         self.set_rules(rules)
         self.delay = delay
         self.gets = {}
+        self.sent = {}
         self.active = 0
         self.peak = 0
         self.stopping = threading.Event()
@@ -71,17 +75,22 @@ class State:
             self.active += 1
             self.peak = max(self.peak, self.active)
 
+    def count_sent(self, path, n):
+        with self.lock:
+            self.sent[path] = self.sent.get(path, 0) + n
+
     def end(self):
         with self.lock:
             self.active -= 1
 
     def stats(self):
         with self.lock:
-            return {"gets": dict(self.gets), "peak": self.peak, "active": self.active}
+            return {"gets": dict(self.gets), "sent": dict(self.sent), "peak": self.peak, "active": self.active}
 
     def reset(self):
         with self.lock:
             self.gets = {}
+            self.sent = {}
             self.peak = self.active
 
 
@@ -147,6 +156,36 @@ class Handler(BaseHTTPRequestHandler):
             body = body[:-1] + bytes([body[-1] ^ 0x5A])
         if fault == "short" and body:
             body = body[:-1]
+        if fault == "endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            chunk = b"\0" * 65536
+            self.close_connection = True
+            try:
+                while not self.state.stopping.is_set():
+                    self.wfile.write(chunk)
+                    self.state.count_sent(path, len(chunk))
+            except OSError:  # the client gave up
+                pass
+            return
+        if fault == "trickle":
+            rate = max(1, int(rule.get("rate", 1)))
+            chunk = max(1, rate // 10)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.close_connection = True
+            try:
+                for start in range(0, len(body), chunk):
+                    self.wfile.write(body[start:start + chunk])
+                    self.wfile.flush()
+                    self.state.count_sent(path, min(chunk, len(body) - start))
+                    if self.state.stopping.wait(chunk / rate):
+                        break
+            except OSError:
+                pass
+            return
         if fault in ("reset", "stall"):
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))

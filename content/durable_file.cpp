@@ -1,0 +1,60 @@
+#include "content/durable_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace Vessa {
+
+namespace {
+
+constexpr size_t kNameLimit = 255;
+
+}  // namespace
+
+std::string FlushFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems cannot flush a folder; the rename is then as durable as they make it.
+  if (error != 0 && error != EINVAL && error != EROFS) return std::strerror(error);
+  return {};
+}
+
+std::filesystem::path PartFileOf(const std::filesystem::path& target) {
+  const std::string name = target.filename().string();
+  if (name.size() + kPartSuffix.size() <= kNameLimit) {
+    std::filesystem::path part = target;
+    part += kPartSuffix;
+    return part;
+  }
+  // FNV-1a of the whole name: two long names of one folder fetched at once get different temporaries.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : name) hash = (hash ^ c) * 0x100000001b3ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return target.parent_path() / (std::string(".long-") + hex + std::string(kPartSuffix));
+}
+
+int RemoveStaleParts(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return 0;
+  std::vector<std::filesystem::path> stale;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().filename().string().ends_with(kPartSuffix)) stale.push_back(it->path());
+  }
+  int removed = 0;
+  for (const auto& path : stale)
+    if (std::filesystem::remove(path, ec)) ++removed;
+  return removed;
+}
+
+}  // namespace Vessa

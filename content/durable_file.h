@@ -1,0 +1,25 @@
+#pragma once
+// The update's file helpers below the whole-file writers: flushing to the storage device, the temporary
+// name a download is written under, and removing temporaries an earlier run left behind.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Vessa {
+
+// The suffix of a download's temporary file.
+inline constexpr std::string_view kPartSuffix = ".kavra-part";
+
+// fsync of a file or a folder; empty on success, else the system's error text.
+std::string FlushFile(const std::filesystem::path& path);
+
+// The temporary file a download of `target` is written to, in the target's folder. Within the file-name
+// limit of 255 bytes whatever the target's name: a long name gets a short one derived from it.
+std::filesystem::path PartFileOf(const std::filesystem::path& target);
+
+// Removes every temporary download file under `folder` (left by a run that crashed or was cut off); the
+// number removed. Errors are ignored: a file that stays is written over by the next download of it.
+int RemoveStaleParts(const std::filesystem::path& folder);
+
+}  // namespace Vessa
