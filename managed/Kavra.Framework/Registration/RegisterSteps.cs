@@ -5,10 +5,12 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Globalization;
 using System.Runtime.CompilerServices;
 using System.Threading;
 using System.Threading.Tasks;
 using Kavra.Interface;
+using Kavra.Json;
 
 namespace Kavra.Helper
 {
@@ -135,12 +137,50 @@ namespace Kavra.Core
         }
     }
 
-    // JSON exporters and importers. The runtime reads and writes managed types itself and no JSON library is
-    // hosted in the facades yet, so this registers nothing.
+    // The JSON entries game data needs beyond the mapper's own: 32-bit floats, and observable values of
+    // fourteen element types, which travel as JSON strings of their value's text. The tables are the mapper's,
+    // not the domain's registry. Stored and exchanged data is culture-free: texts are written and parsed in the
+    // invariant culture, whatever the player's culture is.
     public sealed class RegisterJson : IRegisterHelper
     {
+        static readonly CultureInfo Invariant = CultureInfo.InvariantCulture;
+
         public void Register(DomainRegistry domain)
         {
+            // The float's general text read back as a double: 0.1f is written as 0.1, not as its widening.
+            JsonMapper.RegisterExporter<float>((f, writer) => writer.Write(double.Parse(f.ToString(Invariant), NumberStyles.Float, Invariant)));
+            JsonMapper.RegisterImporter<string, float>(s => float.Parse(s, NumberStyles.Float, Invariant));
+            JsonMapper.RegisterImporter<double, float>(d => (float)d);
+
+            Observable<object>(s => s);
+            Observable(s => byte.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => sbyte.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => int.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => uint.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(bool.Parse);
+            Observable(s => short.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => ushort.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => long.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(s => ulong.Parse(s, NumberStyles.Integer, Invariant));
+            Observable(char.Parse);
+            Observable(s => double.Parse(s, NumberStyles.Float, Invariant));
+            Observable(s => float.Parse(s, NumberStyles.Float, Invariant));
+            Observable(s => decimal.Parse(s, NumberStyles.Float, Invariant));
+        }
+
+        // The exporter writes the value's text ("null" for none); the importer parses it and wraps it through the
+        // constructor, which raises no change event.
+        static void Observable<T>(Func<string, T> parse)
+        {
+            JsonMapper.RegisterExporter<BindableProperty<T>>((p, writer) => writer.Write(Text(p.Value)));
+            JsonMapper.RegisterImporter<string, BindableProperty<T>>(s => new BindableProperty<T>(parse(s)));
+        }
+
+        static string Text(object value)
+        {
+            if (value == null) return "null";
+            var formattable = value as IFormattable;
+            return formattable != null ? formattable.ToString(null, Invariant) : value.ToString();
         }
     }
 
