@@ -54,6 +54,13 @@ const RegistrationEntry* DomainRegistration::Convertor(std::string_view delegate
   return nullptr;
 }
 
+int DomainRegistration::DelegateRegistrationsOf(std::string_view step) const {
+  int count = 0;
+  for (const auto* list : {&convertorRegistrations, &actions, &functions})
+    for (const RegistrationEntry& entry : *list) count += entry.step == step ? 1 : 0;
+  return count;
+}
+
 bool DomainRegistration::AcceptsDelegate(Runtime::ObjectRef delegate) const {
   // A delegate's text is its type's name, generic arguments included ("System.Predicate`1[System.String]").
   return delegate && Convertor(delegate.ToString()) != nullptr;
@@ -81,6 +88,8 @@ DomainRegistration DomainRegistration::Parse(const Runtime::Domain& domain, std:
       for (const AdaptorEntry& existing : table.adaptors) taken = taken || existing.base == base;
       if (!taken) table.adaptors.push_back({base, entry.value, entry.step});
     } else if (kind == "convertor") {
+      std::erase_if(table.convertors, [&](const RegistrationEntry& e) { return e.name == entry.name; });
+      table.convertorRegistrations.push_back(entry);
       table.convertors.push_back(std::move(entry));
     } else if (kind == "action") {
       table.actions.push_back(std::move(entry));

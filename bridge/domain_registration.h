@@ -4,7 +4,8 @@
 //   adaptors       native base (a managed class) → the native adaptor that hosts classes deriving from it;
 //                  the first adaptor of a base stays
 //   convertors     delegate types native callbacks accept from managed code; a later registration of a
-//                  type replaces the earlier one (the entry then names the later step)
+//                  type replaces the earlier one (the entry then names the later step); every registration
+//                  as made is kept in convertorRegistrations
 //   actions, functions   delegate signatures native code invokes
 //   binders        engine value structs that cross by value, each checked against its native twin
 //   redirections   facade method → native handler chosen for this domain
@@ -46,6 +47,7 @@ struct AdaptorEntry {
 struct DomainRegistration {
   std::vector<AdaptorEntry> adaptors;
   std::vector<RegistrationEntry> convertors;
+  std::vector<RegistrationEntry> convertorRegistrations;
   std::vector<RegistrationEntry> actions;
   std::vector<RegistrationEntry> functions;
   std::vector<RegistrationEntry> binders;
@@ -59,6 +61,8 @@ struct DomainRegistration {
   // Whether native callbacks accept a delegate of this object's type.
   bool AcceptsDelegate(Runtime::ObjectRef delegate) const;
   const RegistrationEntry* Convertor(std::string_view delegateType) const;
+  // How many converters and delegate signatures the step registered, repeats included.
+  int DelegateRegistrationsOf(std::string_view step) const;
   // The handler a facade method reaches in this domain; none when it keeps its own.
   std::optional<std::string> RedirectionOf(std::string_view method) const;
 

@@ -6,6 +6,9 @@ namespace Engine
     // and flags; game code reads them.
     public static class Application
     {
+        // The shape of a receiver of engine log messages: the message, its stack trace and its kind.
+        public delegate void LogCallback(string condition, string stackTrace, LogType type);
+
         public static bool IsEditor { get { return GetIsEditor(); } }
         public static bool IsPlaying { get { return GetIsPlaying(); } }
         // Where the application may write (downloads, logs, stored settings).

@@ -94,7 +94,7 @@ TEST_F(Registration, ALaterConvertorReplacesTheEarlierOneAndOnlyRegisteredDelega
   EXPECT_EQ(pair->step, "Kavra.Core.RegisterDelegateConvertor");
   EXPECT_EQ(table.Convertor("System.Comparison`1[System.Object]")->step, "Kavra.Helper.DelegateConvertorRegister");
   EXPECT_EQ(std::count_if(table.convertors.begin(), table.convertors.end(),
-                          [](const auto& e) { return e.name == "System.Action"; }),
+                          [](const auto& e) { return e.name == "Engine.Events.EngineAction"; }),
             1);
 
   Runtime::Class& program = *domain->FindClass("HotUpdateScripts.Program");

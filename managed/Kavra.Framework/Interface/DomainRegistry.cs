@@ -29,14 +29,12 @@ namespace Kavra.Interface
             Add("adaptor", nativeBase.FullName, adaptorName);
         }
 
-        // A delegate type that native callbacks accept from managed code. A later registration of the same
-        // type replaces the earlier one.
+        // A delegate type that native callbacks accept from managed code. Every registration is kept as made; a
+        // later registration of the same type replaces the earlier one in what the host accepts.
         public void RegisterDelegateConvertor(Type callbackType)
         {
             RequireDelegate(callbackType, "callbackType");
-            string name = callbackType.ToString();
-            entries.RemoveAll(e => e.kind == "convertor" && e.name == name);
-            Add("convertor", name, Arity(callbackType));
+            Add("convertor", callbackType.ToString(), Arity(callbackType));
         }
 
         // A delegate signature native code invokes: an action (no result) or a function (the last type argument

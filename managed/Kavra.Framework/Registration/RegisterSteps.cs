@@ -6,54 +6,124 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
+using System.Reflection;
 using System.Runtime.CompilerServices;
+using System.Text.RegularExpressions;
 using System.Threading;
 using System.Threading.Tasks;
+using System.Timers;
+using Engine;
+using Engine.Events;
+using Engine.Skeleton;
+using Engine.Tweening;
+using Engine.UI;
+using Engine.Video;
+using Kavra.Core;
 using Kavra.Interface;
 using Kavra.Json;
+using Kavra.Net;
 
 namespace Kavra.Helper
 {
-    // Registers the project's native callback types that accept managed delegates (the later framework step
-    // registers three of them again, and its registration stands).
+    // The project's native callback types that accept managed delegates. The tween callback is registered three
+    // times and the comparison of two objects twice; the last registration of each stands. The framework's
+    // step registers three of these types again later, and its registration stands.
     public sealed class DelegateConvertorRegister : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
             domain.RegisterDelegateConvertor(typeof(Comparison<object>));
+            domain.RegisterDelegateConvertor(typeof(TweenCallback));
             domain.RegisterDelegateConvertor(typeof(Predicate<KeyValuePair<string, object>>));
             domain.RegisterDelegateConvertor(typeof(AsyncCallback));
             domain.RegisterDelegateConvertor(typeof(EventHandler<UnobservedTaskExceptionEventArgs>));
+            domain.RegisterDelegateConvertor(typeof(EngineAction<Vector2>));
+            domain.RegisterDelegateConvertor(typeof(TweenCallback));
+            domain.RegisterDelegateConvertor(typeof(CompleteTimerDel));
+            domain.RegisterDelegateConvertor(typeof(Predicate<SceneObject>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<int>));
+            domain.RegisterDelegateConvertor(typeof(TweenSetter<float>));
+            domain.RegisterDelegateConvertor(typeof(UpdateTimerDel));
+            domain.RegisterDelegateConvertor(typeof(Predicate<long>));
+            domain.RegisterDelegateConvertor(typeof(TweenGetter<Vector3>));
+            domain.RegisterDelegateConvertor(typeof(TweenSetter<Vector3>));
+            domain.RegisterDelegateConvertor(typeof(TweenGetter<Quaternion>));
+            domain.RegisterDelegateConvertor(typeof(TweenSetter<Quaternion>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<object>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<KeyValuePair<object, int>>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<KeyValuePair<long, object>>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<KeyValuePair<int, int>>));
+            domain.RegisterDelegateConvertor(typeof(Comparison<KeyValuePair<int, float>>));
+            domain.RegisterDelegateConvertor(typeof(MatchEvaluator));
+            domain.RegisterDelegateConvertor(typeof(TrackEntryDelegate));
+            domain.RegisterDelegateConvertor(typeof(VideoPlayer.EventHandler));
+            domain.RegisterDelegateConvertor(typeof(TweenCallback));
         }
     }
 
-    // Registers the function-delegate signatures the project's native code invokes.
+    // The function-delegate signatures the project's native code invokes; the tenth is registered again as the
+    // thirteenth.
     public sealed class FunctionDelegateRegister : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
-            domain.RegisterFunctionDelegate(typeof(Func<bool>));
-            domain.RegisterFunctionDelegate(typeof(Func<int>));
-            domain.RegisterFunctionDelegate(typeof(Func<float>));
-            domain.RegisterFunctionDelegate(typeof(Func<string>));
-            domain.RegisterFunctionDelegate(typeof(Func<object, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<MemberInfo, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<Type, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<string, Type>));
+            domain.RegisterFunctionDelegate(typeof(Func<Type, object>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, object, bool>));
             domain.RegisterFunctionDelegate(typeof(Func<object, object, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<string>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, object>));
+            domain.RegisterFunctionDelegate(typeof(Func<string, IEnumerable<string>>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, object>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, int, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<byte[], object>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<int, object>, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<long, int, long>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<int, object>, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<int, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<string, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<long, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<string, int>, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<object, int>, KeyValuePair<object, int>, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<long, object>, KeyValuePair<long, object>, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<int, int>, KeyValuePair<int, int>, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<int, float>, KeyValuePair<int, float>, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<Match, string>));
         }
     }
 
-    // Registers the action and function signatures the project's callbacks use.
+    // The action and function signatures the project's callbacks use; the sixth repeats the fourth.
     public sealed class MethodDelegateRegister : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
-            domain.RegisterMethodDelegate(typeof(Action<int>));
-            domain.RegisterMethodDelegate(typeof(Action<float>));
-            domain.RegisterMethodDelegate(typeof(Action<string>));
-            domain.RegisterMethodDelegate(typeof(Action<bool>));
-            domain.RegisterMethodDelegate(typeof(Action<object>));
-            domain.RegisterMethodDelegate(typeof(Action<int, int>));
-            domain.RegisterFunctionDelegate(typeof(Func<int, bool>));
-            domain.RegisterFunctionDelegate(typeof(Func<string, bool>));
+            domain.RegisterMethodDelegate(typeof(Action<long, long>));
+            domain.RegisterMethodDelegate(typeof(Action<IAsyncResult>));
+            domain.RegisterMethodDelegate(typeof(Action<object, UnobservedTaskExceptionEventArgs>));
+            domain.RegisterMethodDelegate(typeof(Action<TrackEntry>));
+            domain.RegisterMethodDelegate(typeof(Action<Vector2>));
+            domain.RegisterMethodDelegate(typeof(Action<TrackEntry>));
+            domain.RegisterMethodDelegate(typeof(Action<AsyncOperation>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<string, float>, float>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, int>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, float>));
+            domain.RegisterMethodDelegate(typeof(Action<int, object[]>));
+            domain.RegisterMethodDelegate(typeof(Action<HotComponentAdapter.Adaptor>));
+            domain.RegisterFunctionDelegate(typeof(Func<long, object>));
+            domain.RegisterMethodDelegate(typeof(Action<string, Action<SpriteAtlas>>));
+            domain.RegisterMethodDelegate(typeof(Action<Sprite>));
+            domain.RegisterFunctionDelegate(typeof(Func<Vector3>));
+            domain.RegisterMethodDelegate(typeof(Action<Vector3>));
+            domain.RegisterFunctionDelegate(typeof(Func<Quaternion>));
+            domain.RegisterMethodDelegate(typeof(Action<Quaternion>));
+            domain.RegisterMethodDelegate(typeof(Action<MessageBox.EventId>));
+            domain.RegisterMethodDelegate(typeof(Action<VideoPlayer>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, long>));
         }
     }
 
@@ -90,40 +160,69 @@ namespace Kavra.Core
         }
     }
 
-    // Registers the framework's native callback types that accept managed delegates; the parameterless engine
-    // callback is registered twice and the second registration stands.
+    // The framework's native callback types that accept managed delegates; the parameterless engine callback
+    // is registered twice and the second registration stands.
     public sealed class RegisterDelegateConvertor : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
             domain.RegisterDelegateConvertor(typeof(Predicate<string>));
             domain.RegisterDelegateConvertor(typeof(ParameterizedThreadStart));
-            domain.RegisterDelegateConvertor(typeof(Action<string>));
-            domain.RegisterDelegateConvertor(typeof(Action<bool>));
+            domain.RegisterDelegateConvertor(typeof(EventHandler<WebSocketMessageEventArgs>));
+            domain.RegisterDelegateConvertor(typeof(EngineAction<string>));
+            domain.RegisterDelegateConvertor(typeof(EngineAction<bool>));
             domain.RegisterDelegateConvertor(typeof(WaitCallback));
-            domain.RegisterDelegateConvertor(typeof(Action));
-            domain.RegisterDelegateConvertor(typeof(Action<float>));
+            domain.RegisterDelegateConvertor(typeof(EngineAction));
+            domain.RegisterDelegateConvertor(typeof(EngineAction<float>));
             domain.RegisterDelegateConvertor(typeof(UnhandledExceptionEventHandler));
+            domain.RegisterDelegateConvertor(typeof(Predicate<Engine.Object>));
             domain.RegisterDelegateConvertor(typeof(Predicate<object>));
-            domain.RegisterDelegateConvertor(typeof(Action<int>));
+            domain.RegisterDelegateConvertor(typeof(EngineAction<int>));
+            domain.RegisterDelegateConvertor(typeof(Action<JsonData>));
             domain.RegisterDelegateConvertor(typeof(ThreadStart));
+            domain.RegisterDelegateConvertor(typeof(Predicate<CoroutineAdapter.Adaptor>));
+            domain.RegisterDelegateConvertor(typeof(Predicate<HotComponentAdapter.Adaptor>));
+            domain.RegisterDelegateConvertor(typeof(ElapsedEventHandler));
             domain.RegisterDelegateConvertor(typeof(Predicate<KeyValuePair<string, object>>));
             domain.RegisterDelegateConvertor(typeof(EventHandler<UnobservedTaskExceptionEventArgs>));
+            domain.RegisterDelegateConvertor(typeof(Predicate<SceneObject>));
+            domain.RegisterDelegateConvertor(typeof(TrackEntryEventDelegate));
             domain.RegisterDelegateConvertor(typeof(Comparison<long>));
-            domain.RegisterDelegateConvertor(typeof(Action));
+            domain.RegisterDelegateConvertor(typeof(Application.LogCallback));
+            domain.RegisterDelegateConvertor(typeof(EngineAction));
         }
     }
 
-    // Registers the function-delegate signatures the framework's native code invokes (conditions, getters).
+    // The function-delegate signatures the framework's native code invokes.
     public sealed class RegisterFunctionDelegate : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
-            domain.RegisterFunctionDelegate(typeof(Func<bool>));
-            domain.RegisterFunctionDelegate(typeof(Func<float>));
-            domain.RegisterFunctionDelegate(typeof(Func<int>));
-            domain.RegisterFunctionDelegate(typeof(Func<object, bool>));
             domain.RegisterFunctionDelegate(typeof(Func<string, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<ParameterInfo, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<Task<object>>));
+            domain.RegisterFunctionDelegate(typeof(Func<Engine.Object, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<ParameterInfo, Type>));
+            domain.RegisterFunctionDelegate(typeof(Func<Type, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, Type>));
+            domain.RegisterFunctionDelegate(typeof(Func<object>));
+            domain.RegisterFunctionDelegate(typeof(Func<List<object>, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<List<object>, IEnumerable<object>>));
+            domain.RegisterFunctionDelegate(typeof(Func<float>));
+            domain.RegisterFunctionDelegate(typeof(Func<Task>));
+            domain.RegisterFunctionDelegate(typeof(Func<CoroutineAdapter.Adaptor, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<CoroutineAdapter.Adaptor, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<HotComponentAdapter.Adaptor, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<string, object>, object>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<string, object>, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<KeyValuePair<string, object>, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<Type, Type>));
+            domain.RegisterFunctionDelegate(typeof(Func<HotComponentAdapter.Adaptor, string>));
+            domain.RegisterFunctionDelegate(typeof(Func<SceneObject, bool>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, int, bool>));
             domain.RegisterFunctionDelegate(typeof(Func<long, long, int>));
         }
     }
@@ -184,19 +283,51 @@ namespace Kavra.Core
         }
     }
 
-    // Registers the action signatures the framework's native code invokes (life-cycle work, queued actions,
-    // progress and completion callbacks).
+    // The action signatures the framework's native code invokes; the eleventh, eighteenth, twenty-sixth and
+    // thirty-sixth repeat earlier ones, and the twelfth is a function.
     public sealed class RegisterMethodDelegate : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
-            domain.RegisterMethodDelegate(typeof(Action));
             domain.RegisterMethodDelegate(typeof(Action<object>));
-            domain.RegisterMethodDelegate(typeof(Action<float>));
+            domain.RegisterMethodDelegate(typeof(Action<object, object>));
+            domain.RegisterMethodDelegate(typeof(Action<object, object, object>));
+            domain.RegisterMethodDelegate(typeof(Action<object, object, object, object>));
+            domain.RegisterMethodDelegate(typeof(Action<long>));
+            domain.RegisterMethodDelegate(typeof(Action<object, WebSocketMessageEventArgs>));
+            domain.RegisterMethodDelegate(typeof(Action<object, ElapsedEventArgs>));
+            domain.RegisterMethodDelegate(typeof(Action<object[]>));
+            domain.RegisterMethodDelegate(typeof(Action<SocketIOEvent>));
+            domain.RegisterMethodDelegate(typeof(Action<Engine.Object>));
+            domain.RegisterMethodDelegate(typeof(Action<object>));
+            domain.RegisterFunctionDelegate(typeof(Func<object, bool>));
+            domain.RegisterMethodDelegate(typeof(Action<List<Engine.Object>>));
+            domain.RegisterMethodDelegate(typeof(Action<Dictionary<string, Engine.Object>>));
             domain.RegisterMethodDelegate(typeof(Action<bool>));
+            domain.RegisterMethodDelegate(typeof(Action<float>));
+            domain.RegisterMethodDelegate(typeof(Action<object, UnhandledExceptionEventArgs>));
+            domain.RegisterMethodDelegate(typeof(Action<bool>));
+            domain.RegisterMethodDelegate(typeof(Action<bool, SceneObject>));
+            domain.RegisterMethodDelegate(typeof(Action<int, int>));
             domain.RegisterMethodDelegate(typeof(Action<string>));
+            domain.RegisterMethodDelegate(typeof(Action<object>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject>));
+            domain.RegisterMethodDelegate(typeof(Action<Component, Engine.Object>));
+            domain.RegisterMethodDelegate(typeof(Action<Transform, Engine.Object>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject>));
             domain.RegisterMethodDelegate(typeof(Action<int>));
-            domain.RegisterFunctionDelegate(typeof(Func<object, object>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject, Action>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject, PointerEventData>));
+            domain.RegisterMethodDelegate(typeof(Action<object, UnobservedTaskExceptionEventArgs>));
+            domain.RegisterMethodDelegate(typeof(Action<long, long>));
+            domain.RegisterMethodDelegate(typeof(Action<bool, bool>));
+            domain.RegisterMethodDelegate(typeof(Action<float, float>));
+            domain.RegisterMethodDelegate(typeof(Action<string, string>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject, SceneObject>));
+            domain.RegisterMethodDelegate(typeof(Action<int, int>));
+            domain.RegisterMethodDelegate(typeof(Action<SceneObject, int>));
+            domain.RegisterMethodDelegate(typeof(Action<TrackEntry, SkeletonEvent>));
+            domain.RegisterMethodDelegate(typeof(Action<string, string, LogType>));
         }
     }
 
