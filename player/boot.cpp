@@ -11,6 +11,7 @@
 #include "bridge/message_box_icalls.h"
 #include "content/asset_component_config.h"
 #include "content/updater.h"
+#include "game/debug/battle_out_put.h"
 #include "game/util/support_icalls.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
@@ -44,6 +45,7 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
     }
     if (json.contains("versionLogPublicKey"))
       settings.versionLogPublicKey = json.at("versionLogPublicKey").get<std::string>();
+    if (json.contains("debug")) settings.debug = json.at("debug").get<bool>();
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("app.json settings: ") + e.what());
   }
@@ -93,6 +95,7 @@ void StartBoot(const BootSettings& settings) {
   Kavra::Core::RegisterBootComponents();
   Kavra::Adaptors::RegisterAdaptors();
   Kavra::Game::RegisterSupportComponents();
+  APIs::BattleOutPut::DebugHooksEnabled = settings.debug;
   Kavra::Core::InstallBootHooks();
 }
 

@@ -36,6 +36,7 @@ struct BootSettings {
   std::optional<std::string> server;               // --server
   std::optional<std::string> versionLogPublicKey;
   nlohmann::json download = nlohmann::json::object();
+  bool debug = false;  // "debug": the debug hooks into the game's singletons
 };
 
 // Throws std::invalid_argument for a bad --mode, std::runtime_error for bad settings.

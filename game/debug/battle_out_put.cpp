@@ -35,6 +35,13 @@ void BattleOutPut::ErrorAndRecord(std::string_view str) {
   std::lock_guard lock(log.mutex);
   log.text.append(str);
   log.text += '\n';
+  if (log.text.size() <= ErrorLogCap) return;
+  // Drop a quarter at once, at a line start, so trimming stays rare.
+  const std::size_t keep = ErrorLogCap - ErrorLogCap / 4;
+  std::size_t cut = log.text.size() - keep;
+  const std::size_t lineStart = log.text.find('\n', cut - 1);
+  cut = lineStart == std::string::npos ? log.text.size() : lineStart + 1;
+  log.text.erase(0, cut);
 }
 
 std::string BattleOutPut::GetErrorLog() {

@@ -30,22 +30,11 @@ namespace {
 
 using Kavra::Core::InitKavra;
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
-
 class BootRoad : public ::testing::Test {
  protected:
   BootRoad() {
     world.PlaceEditorCopy(FixtureDll(), &FixtureSymbols());
-    WriteText(world.AppFolder() / "Scenes/Start.scene.json", R"({ "name": "Start", "objects": [
-      { "name": "Boot", "components": [
-          { "type": "InitKavra", "settings": { "key": "KavraTestKey0001", "usePdb": true } },
-          { "type": "Updater", "settings": { "mode": "Develop", "gameScene": "Scenes/Game.scene.json" } } ],
-        "children": [ { "name": "Screen", "components": [ { "type": "UpdateScreen" } ] } ] } ] })");
-    WriteText(world.AppFolder() / "Scenes/Game.scene.json", R"({ "name": "Game", "objects": [ { "name": "GameRoot" } ] })");
-    Engine::SceneManager::Get().SetBuildScenes({"Scenes/Start.scene.json"});
+    world.PlaceStartScenes(true);
   }
   // Loads the start scene and steps until the game's RunGame has run `times` times in all.
   void StartUp(int times) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "bridge/boot_setup.h"
 #include "bridge/dll_mgr.h"
@@ -58,6 +59,21 @@ void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void BootWorld::PlaceStartScenes(bool usePdb) {
+  const std::string start = std::string(R"({ "name": "Start", "objects": [
+      { "name": "Boot", "components": [
+          { "type": "InitKavra", "settings": { "key": "KavraTestKey0001", "usePdb": )") +
+                            (usePdb ? "true" : "false") + R"( } },
+          { "type": "Updater", "settings": { "mode": "Develop", "gameScene": "Scenes/Game.scene.json" } } ],
+        "children": [ { "name": "Screen", "components": [ { "type": "UpdateScreen" } ] } ] } ] })";
+  const std::string game = R"({ "name": "Game", "objects": [ { "name": "GameRoot" } ] })";
+  for (const auto& [file, text] : {std::pair{"Scenes/Start.scene.json", start}, std::pair{"Scenes/Game.scene.json", game}}) {
+    fs::create_directories((AppFolder() / file).parent_path());
+    std::ofstream(AppFolder() / file) << text;
+  }
+  Engine::SceneManager::Get().SetBuildScenes({"Scenes/Start.scene.json"});
 }
 
 // Each read when first asked for, so a test program may build the "ok" fixture alone.

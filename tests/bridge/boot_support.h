@@ -35,6 +35,9 @@ class BootWorld {
   BootWorld& operator=(const BootWorld&) = delete;
 
   const std::filesystem::path& AppFolder() const { return app_.Path(); }
+  // A start scene (boot, update component, update screen; load mode Develop) that leads to an empty game
+  // scene, as build scene 0.
+  void PlaceStartScenes(bool usePdb = false);
   // Writes the plain editor copy; symbols (when given) are written `symbolAgeSeconds` before the assembly.
   void PlaceEditorCopy(const std::vector<uint8_t>& dll, const std::vector<uint8_t>* symbols = nullptr,
                        int symbolAgeSeconds = 0);

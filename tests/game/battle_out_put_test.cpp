@@ -56,3 +56,22 @@ TEST_F(BattleOutPutTest, WriteIntoAMissingFolderFailsAndReachesTheCaller) {
 
 }  // namespace
 }  // namespace APIs
+
+namespace APIs {
+namespace {
+
+TEST(ErrorLogCap, TheErrorLogKeepsItsNewestWholeLinesUnderTheCap) {
+  BattleOutPut::ResetErrorLog();
+  const std::string line(999, 'x');  // 1000 bytes with its line feed
+  for (int i = 0; i < 2000; ++i) BattleOutPut::ErrorAndRecord(std::to_string(i % 10) + line.substr(1));
+  BattleOutPut::ErrorAndRecord("newest");
+  const std::string log = BattleOutPut::GetErrorLog();
+  EXPECT_LE(log.size(), BattleOutPut::ErrorLogCap);
+  EXPECT_GT(log.size(), BattleOutPut::ErrorLogCap / 2);
+  EXPECT_EQ(log.substr(log.size() - 7), "newest\n");
+  EXPECT_EQ(log.size() % 1000, 7u) << "only whole lines are dropped";
+  BattleOutPut::ResetErrorLog();
+}
+
+}  // namespace
+}  // namespace APIs
