@@ -13,6 +13,7 @@
 #include "content/updater.h"
 #include "game/debug/battle_out_put.h"
 #include "game/util/support_icalls.h"
+#include "game/glue/game_icalls.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
@@ -85,6 +86,7 @@ void ApplyDownloadLimits(const nlohmann::json& download) {
 
 void StartBoot(const BootSettings& settings) {
   Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
+  Kavra::Game::RegisterGameIcalls(Runtime::Icalls());
   Kavra::Core::InstallMessageBoxCalls();
   Runtime::HostOptions host;
   host.facadeDirectory = settings.facadeFolder;

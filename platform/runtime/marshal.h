@@ -40,6 +40,16 @@ MonoArray* NewByteArray(std::span<const std::byte> bytes);
 // The boxed value, in the current domain. The class is looked up in the current domain's facades (mirrored
 // structs) or in the core library (primitives).
 ObjectRef BoxRaw(std::string_view managedName, const void* value);
+
+// One-dimensional arrays of primitives, mirrored structs and strings, in the current domain. `elementName`
+// is the managed element type ("System.Int32", "Engine.Vector2" …); the elements are copied bitwise.
+MonoArray* NewValueArray(std::string_view elementName, std::size_t elementSize, const void* data, std::size_t count);
+// Null gives an empty vector. Throws Engine::Exception (System.ArgumentException) for an array whose
+// elements are not elementSize bytes wide.
+void ReadValueArray(MonoArray* array, std::size_t elementSize, void* out, std::size_t count);
+std::size_t ArrayLength(MonoArray* array);  // 0 for null
+MonoArray* NewStringArray(std::span<const std::string> texts);
+std::vector<std::string> ToStrings(MonoArray* texts);  // null gives an empty vector; null items give ""
 template <MirroredValue T>
 ObjectRef Box(const T& value) {
   return BoxRaw(ManagedNameOf<T>(), &value);
@@ -93,6 +103,50 @@ struct IcallType<std::vector<std::byte>> {
   using Raw = MonoArray*;
   static std::vector<std::byte> In(Raw v) { return Marshal::ToBytes(v); }
   static Raw Out(const std::vector<std::byte>& v) { return Marshal::NewByteArray(v); }
+};
+
+template <typename T>
+  requires(MirroredValue<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::byte>)
+struct IcallType<std::vector<T>> {
+  using Raw = MonoArray*;
+  static std::vector<T> In(Raw v) {
+    std::vector<T> out(Marshal::ArrayLength(v));
+    Marshal::ReadValueArray(v, sizeof(T), out.data(), out.size());
+    return out;
+  }
+  static Raw Out(const std::vector<T>& v) {
+    return Marshal::NewValueArray(ManagedNameOf<T>(), sizeof(T), v.data(), v.size());
+  }
+};
+// bool[] crosses as the managed one-byte booleans.
+template <>
+struct IcallType<std::vector<bool>> {
+  using Raw = MonoArray*;
+  static std::vector<bool> In(Raw v) {
+    std::vector<uint8_t> bytes(Marshal::ArrayLength(v));
+    Marshal::ReadValueArray(v, 1, bytes.data(), bytes.size());
+    return std::vector<bool>(bytes.begin(), bytes.end());
+  }
+  static Raw Out(const std::vector<bool>& v) {
+    std::vector<uint8_t> bytes(v.begin(), v.end());
+    return Marshal::NewValueArray("System.Boolean", 1, bytes.data(), bytes.size());
+  }
+};
+template <>
+struct IcallType<std::vector<std::string>> {
+  using Raw = MonoArray*;
+  static std::vector<std::string> In(Raw v) { return Marshal::ToStrings(v); }
+  static Raw Out(const std::vector<std::string>& v) { return Marshal::NewStringArray(v); }
+};
+// A list that may be none (null array).
+template <>
+struct IcallType<std::optional<std::vector<std::string>>> {
+  using Raw = MonoArray*;
+  static std::optional<std::vector<std::string>> In(Raw v) {
+    if (!v) return std::nullopt;
+    return Marshal::ToStrings(v);
+  }
+  static Raw Out(const std::optional<std::vector<std::string>>& v) { return v ? Marshal::NewStringArray(*v) : nullptr; }
 };
 
 }  // namespace Runtime

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "game/glue/game_icalls.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/class.h"
 #include "runtime/host.h"
@@ -25,6 +26,7 @@ class RuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     Kavra::Facade::RegisterFrameworkIcalls(Icalls());
+    Kavra::Game::RegisterGameIcalls(Icalls());
     RegisterProbeIcalls(Icalls());
     HostOptions options;
     options.facadeDirectory = KAVRA_MANAGED_DIR;

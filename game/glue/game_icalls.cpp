@@ -1,0 +1,9 @@
+#include "game/glue/game_icalls.h"
+
+namespace Kavra::Game {
+
+void RegisterGameIcalls(Runtime::IcallRegistry& registry) {
+  RegisterTableIcalls(registry);
+}
+
+}  // namespace Kavra::Game
