@@ -4,6 +4,7 @@ namespace Kavra::Game {
 
 void RegisterGameIcalls(Runtime::IcallRegistry& registry) {
   RegisterTableIcalls(registry);
+  RegisterBattleIcalls(registry);
 }
 
 }  // namespace Kavra::Game

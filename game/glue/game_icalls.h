@@ -12,5 +12,6 @@ void RegisterGameIcalls(Runtime::IcallRegistry& registry);
 
 // The tables, one per area.
 void RegisterTableIcalls(Runtime::IcallRegistry& registry);
+void RegisterBattleIcalls(Runtime::IcallRegistry& registry);
 
 }  // namespace Kavra::Game
