@@ -49,8 +49,9 @@ namespace Engine
         public static Vector2 operator /(Vector2 a, float d) { return new Vector2(a.x / d, a.y / d); }
         public static bool operator ==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude < kEqualSqrDistance; }
         public static bool operator !=(Vector2 a, Vector2 b) { return !(a == b); }
-        public static explicit operator Vector2(Vector3 v) { return new Vector2(v.x, v.y); }
-        public static explicit operator Vector3(Vector2 v) { return new Vector3(v.x, v.y, 0); }
+        // Game code converts between the plane and space implicitly: z dropped, or z = 0.
+        public static implicit operator Vector2(Vector3 v) { return new Vector2(v.x, v.y); }
+        public static implicit operator Vector3(Vector2 v) { return new Vector3(v.x, v.y, 0); }
 
         public bool Equals(Vector2 other) { return x.Equals(other.x) && y.Equals(other.y); }
         public override bool Equals(object other) { return other is Vector2 && Equals((Vector2)other); }

@@ -51,7 +51,7 @@ class DelegateShapes : public ::testing::Test {
     if (!m) throw std::runtime_error(std::string("Shapes has no ") + factory);
     return m->Invoke(nullptr, args);
   }
-  std::string Take() { return Make("Take").Utf8(); }
+  std::string Take() { return f.Call("HotUpdateScripts.Notes", "Take").Utf8(); }
   bool Accepted(ObjectRef delegate) { return Kavra::Core::Registrations::Of(*f.domain)->AcceptsDelegate(delegate); }
 
   InteropDomain f = LoadInteropFixture("shapes");

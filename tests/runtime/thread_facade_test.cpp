@@ -23,6 +23,7 @@
 #include "runtime/fixture_support.h"
 #include "runtime/method.h"
 #include "runtime/thread_attach.h"
+#include "support/shared_manual_clock.h"
 
 namespace Runtime::Testing {
 namespace {
@@ -32,15 +33,7 @@ using Kavra::Core::LifeCycleMgr;
 using Kavra::Core::ThreadMgr;
 using Kavra::Core::TimeMgr;
 
-// Read by the timer thread while the test advances it.
-class SharedManualClock final : public Engine::Clock {
- public:
-  double Now() const override { return now_.load(); }
-  void Advance(double seconds) { now_.store(now_.load() + seconds); }
-
- private:
-  std::atomic<double> now_{10.0};
-};
+using KavraTest::SharedManualClock;
 
 // Whether a thread attached to the runtime that idles in native code keeps a collection from finishing. Pool
 // and timer threads stay attached once they have run managed work; were this so, the first collection after
