@@ -21,6 +21,13 @@ const Runtime::Method* GameMethod(const Runtime::Class& type, std::string_view n
   return method != nullptr && IsGameMethod(*method) ? method : nullptr;
 }
 
+const Runtime::Class* NativeBaseOf(const Runtime::Class& type) {
+  const Runtime::HostCache& cache = type.Owner().Cache();
+  for (const Runtime::Class* at = type.Parent(); at != nullptr; at = at->Parent())
+    if (cache.IsFacadeImage(at->Image())) return at;
+  return nullptr;
+}
+
 namespace {
 struct GuardedCall {
   std::shared_ptr<const bool> live;

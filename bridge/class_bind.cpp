@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "bridge/adaptor_factories.h"
+#include "bridge/adaptor_support.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "bridge/class_bind_mgr.h"
 #include "bridge/class_bind_plain_adapter.h"
@@ -21,18 +22,6 @@
 #include "runtime/method.h"
 
 namespace Kavra::Core {
-
-namespace {
-
-// The nearest base of a managed class that the facades define (its native base); null when none.
-const Runtime::Class* NativeBaseOf(const Runtime::Class& type) {
-  const Runtime::HostCache& cache = type.Owner().Cache();
-  for (const Runtime::Class* at = type.Parent(); at != nullptr; at = at->Parent())
-    if (cache.IsFacadeImage(at->Image())) return at;
-  return nullptr;
-}
-
-}  // namespace
 
 ClassBind::ClassBind(const ClassBind& other) : Clonable(other), scriptsToBind(other.scriptsToBind) {}
 

@@ -31,6 +31,13 @@ Adaptor::~Adaptor() {
   if (pending_) *pending_ = false;
 }
 
+void Adaptor::ResetHot() {
+  BindHot(nullptr, Runtime::ObjectRef());
+  awaked = false;
+  isAwaking = false;
+  destroyed_ = false;
+}
+
 void Adaptor::BindHot(Runtime::Domain* domain, Runtime::ObjectRef instance) {
   if (pending_) *pending_ = false;
   pending_.reset();

@@ -50,6 +50,7 @@ class ClassBindPlainAdapter {
     const Runtime::Domain* HotDomain() const override { return instance_.IsHeld() ? domain_ : nullptr; }
     void BindHot(Runtime::Domain* domain, Runtime::ObjectRef instance) override;
     void WakeUp() override;
+    void ResetHot() override;
 
     const Runtime::Method* GetMethodInfo(std::string_view name) const;
     bool Destroyed() const { return destroyed_; }

@@ -1,5 +1,6 @@
 #include "bridge/domain_registration.h"
 
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/exception.h"
@@ -100,6 +101,11 @@ DomainRegistration DomainRegistration::Parse(const Runtime::Domain& domain, std:
         throw Engine::Exception::Argument(entry.name + " has no native twin to bind by value.");
       table.binders.push_back(std::move(entry));
     } else if (kind == "redirection") {
+      static constexpr std::string_view kHandlers[] = {"AddComponent", "GetComponent", "GetComponents",
+                                                        "GetComponentByName", "SendMessage", "Invoke",
+                                                        "Find", "Clone", "HotLog"};
+      for (unsigned i = 0; i < std::size(kHandlers); ++i)
+        if (entry.value == kHandlers[i]) table.redirectMask |= 1u << i;
       table.redirections.push_back(std::move(entry));
     } else if (kind == "library") {
       table.libraries.push_back(std::move(entry));

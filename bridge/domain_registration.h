@@ -14,6 +14,7 @@
 // Each entry names the step that made it. The boot code stores one per domain and forgets it before the
 // domain unloads.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct AdaptorEntry {
   bool Adapts(const Runtime::Class& klass) const;
 };
 
+// The handlers a redirection entry names (its value).
+enum class Redirect : uint8_t { AddComponent, GetComponent, GetComponents, GetComponentByName, SendMessage, Invoke, Find, Clone, HotLog };
+
 struct DomainRegistration {
   std::vector<AdaptorEntry> adaptors;
   std::vector<RegistrationEntry> convertors;
@@ -65,6 +69,9 @@ struct DomainRegistration {
   int DelegateRegistrationsOf(std::string_view step) const;
   // The handler a facade method reaches in this domain; none when it keeps its own.
   std::optional<std::string> RedirectionOf(std::string_view method) const;
+  // Whether some facade method reaches this handler in this domain (one bit test).
+  bool Redirects(Redirect handler) const { return (redirectMask & (1u << static_cast<unsigned>(handler))) != 0; }
+  uint32_t redirectMask = 0;
 
   // Builds the table from the managed registry's description ("kind\tname\tvalue\tstep" lines), resolving
   // adaptor bases and checking binders in `domain`. Entries whose base does not resolve are dropped, as a

@@ -162,6 +162,7 @@ class HotAdaptorComponent : public Base, public IHotAdaptor {
   const Runtime::Domain* HotDomain() const override { return shape_.Domain(); }
   void BindHot(Runtime::Domain* domain, Runtime::ObjectRef instance) override { shape_.Bind(*this, domain, instance); }
   void WakeUp() override { Wake(); }
+  void ResetHot() override { shape_.Reset(); }
 
   bool ReceiveMessage(std::string_view method, Engine::MessageArgs args) override {
     return shape_.Receive(*this, method, args) || Base::ReceiveMessage(method, args);

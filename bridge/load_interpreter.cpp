@@ -1,6 +1,7 @@
 #include "bridge/load_interpreter.h"
 
 #include "bridge/domain_registration.h"
+#include "bridge/method_redirection.h"
 #include "engine/exception.h"
 #include "runtime/assembly.h"
 #include "runtime/class.h"
@@ -35,6 +36,7 @@ void Keep(Runtime::Domain& domain, const Runtime::GcHandle& registry, const Runt
 }  // namespace
 
 void LoadInterpreter::InitializeInterpreter(Runtime::Domain& domain) {
+  MethodRedirection::Install();
   Runtime::Class& helper = Require(domain, HelperInterface);
   Runtime::Class& registryClass = Require(domain, RegistryClass);
   Runtime::Method* registerMethod = helper.FindMethod("Register", 1);

@@ -24,6 +24,8 @@ class IHotAdaptor {
   // The wake-up handler ("Awake"): once bound, hands the managed life-cycle to the dispatcher; does nothing
   // when unbound, already waking or awake.
   virtual void WakeUp() = 0;
+  // Unbound and not awake again, so that a clone's copy can host its own object and wake afresh.
+  virtual void ResetHot() { BindHot(nullptr, Runtime::ObjectRef()); }
 };
 
 }  // namespace Kavra::Core

@@ -6,7 +6,7 @@ namespace Engine
     // The managed face of an engine object (a scene object or a component). objectId is the engine's id; each
     // engine object has at most one wrapper per domain, so reference equality means the same engine object.
     // A wrapper whose engine object was destroyed compares equal to null.
-    public class Object
+    public partial class Object
     {
         // The packed engine id; 0 for a managed object not bound to an engine object (a script component
         // before its host binds it), which compares like any plain reference.

@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 namespace Engine
 {
     // A node of a scene: name, active flags, layer, transform and components.
-    public sealed class SceneObject : Object
+    public sealed partial class SceneObject : Object
     {
         static readonly Func<SceneObject> make = () => new SceneObject(0UL);
 
@@ -30,11 +30,13 @@ namespace Engine
         public Transform transform { get { return Transform.Wrap(GetTransformId(objectId)); } }
 
         // An engine component by its registered type name (the class name); null when the object has none.
+        // A game class (hosted by an adaptor) gives its first instance here, of that class or a derived one.
         public Component GetComponent(Type type)
         {
             if (type == null) throw new ArgumentNullException("type");
             if (!typeof(Component).IsAssignableFrom(type))
                 throw new ArgumentException("GetComponent needs a component type, not " + type.FullName + ".", "type");
+            if (Internal.Redirected.IsHosted(type)) return (Component)Internal.Redirected.GetComponent(objectId, type);
             ulong id = GetComponentId(objectId, type.Name);
             return id == 0 ? null : Wrap(id, () => (Component)Activator.CreateInstance(type, true));
         }

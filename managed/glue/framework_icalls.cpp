@@ -6,6 +6,7 @@
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
 #include "managed/glue/message_box_icalls.h"
+#include "managed/glue/redirection_icalls.h"
 #include "managed/glue/thread_icalls.h"
 #include "runtime/wrapped_object.h"
 
@@ -21,6 +22,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterBootIcalls(registry);
   RegisterBattleOutPutIcalls(registry);
   RegisterHotComponentAdapterIcalls(registry);
+  RegisterRedirectionIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }

@@ -46,6 +46,47 @@ namespace Engine.Internal
             return formattable != null ? formattable.ToString(null, CultureInfo.InvariantCulture) : message.ToString();
         }
 
+        // The managed call stack of whoever called into the facades: the leading frames of the assemblies
+        // named in `skipped` ("|"-separated: the facades and the core library) are left out. File and line
+        // appear when the symbols were loaded.
+        internal static string CallerStackTrace(string skipped)
+        {
+            string[] names = (skipped ?? "").Split('|');
+            System.Diagnostics.StackFrame[] frames = new System.Diagnostics.StackTrace(false).GetFrames();
+            int skip = 0;
+            if (frames != null)
+                foreach (var frame in frames)
+                {
+                    var method = frame.GetMethod();
+                    Type owner = method != null ? method.DeclaringType : null;
+                    if (owner != null && Array.IndexOf(names, owner.Assembly.GetName().Name) < 0) break;
+                    skip++;
+                }
+            return new System.Diagnostics.StackTrace(skip, true).ToString();
+        }
+
+        // Calls target's first one-parameter method of that name (inherited ones included) with value, which
+        // converts as a managed call would; what the method throws leaves here unwrapped.
+        internal static void CallWithValue(object target, string method, object value)
+        {
+            const System.Reflection.BindingFlags all = System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic |
+                System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.DeclaredOnly;
+            for (Type type = target.GetType(); type != null; type = type.BaseType)
+                foreach (var m in type.GetMethods(all))
+                {
+                    if (m.Name != method || m.GetParameters().Length != 1) continue;
+                    try
+                    {
+                        m.Invoke(m.IsStatic ? null : target, new[] { value });
+                    }
+                    catch (System.Reflection.TargetInvocationException e)
+                    {
+                        System.Runtime.ExceptionServices.ExceptionDispatchInfo.Capture(e.InnerException).Throw();
+                    }
+                    return;
+                }
+        }
+
         // Copies one Data entry of a native error onto the managed exception that carries it.
         internal static void AddData(Exception e, string key, string value)
         {

@@ -331,20 +331,31 @@ namespace Kavra.Core
         }
     }
 
-    // Chooses the native handlers the facade's log calls reach in this domain: the managed-code log
-    // replacements only while the log switches are on at registration.
+    // Chooses the native handlers that the facade's engine and log calls reach in this domain: the calls that
+    // must see the game's own classes (components, messages, delayed calls, finds, clones), and the log
+    // replacements of game code only while the log switches are on at this moment.
     public sealed class RegisterMethodRedirection : IRegisterHelper
     {
         public void Register(DomainRegistry domain)
         {
+            domain.RegisterMethodRedirection("Engine.SceneObject::AddComponent", "AddComponent");
+            foreach (string owner in new[] { "Engine.SceneObject", "Engine.Component" })
+                domain.RegisterMethodRedirection(owner + "::GetComponent", "GetComponent");
+            foreach (string owner in new[] { "Engine.SceneObject", "Engine.Component" })
+                domain.RegisterMethodRedirection(owner + "::GetComponents", "GetComponents");
+            foreach (string owner in new[] { "Engine.SceneObject", "Engine.Component" })
+                domain.RegisterMethodRedirection(owner + "::GetComponent(string)", "GetComponentByName");
+            foreach (string owner in new[] { "Engine.SceneObject", "Engine.Component" })
+                foreach (string send in new[] { "SendMessage", "SendMessageUp", "SendMessageDown" })
+                    domain.RegisterMethodRedirection(owner + "::" + send, "SendMessage");
             if (Log.OpenLog)
             {
+                domain.RegisterMethodRedirection("Engine.Debug::Log", "HotLog");
+                domain.RegisterMethodRedirection("Engine.Debug::LogWarning", "HotLog");
                 domain.RegisterMethodRedirection("Kavra.Core.Log::Print", "HotLog");
                 domain.RegisterMethodRedirection("Kavra.Core.Log::PrintWarning", "HotLog");
                 domain.RegisterMethodRedirection("Kavra.Core.Log::Warning", "HotLog");
                 domain.RegisterMethodRedirection("Kavra.Core.Log::Highlight", "HotLog");
-                domain.RegisterMethodRedirection("Engine.Debug::Log", "HotLog");
-                domain.RegisterMethodRedirection("Engine.Debug::LogWarning", "HotLog");
             }
             if (Log.OpenLogError)
             {
@@ -352,6 +363,11 @@ namespace Kavra.Core
                 domain.RegisterMethodRedirection("Kavra.Core.Log::Error", "HotLog");
                 domain.RegisterMethodRedirection("Engine.Debug::LogError", "HotLog");
             }
+            foreach (string call in new[] { "Invoke", "InvokeRepeating", "CancelInvoke", "IsInvoking" })
+                domain.RegisterMethodRedirection("Engine.ScriptComponent::" + call, "Invoke");
+            domain.RegisterMethodRedirection("Engine.Object::FindComponents", "Find");
+            domain.RegisterMethodRedirection("Engine.Object::FindComponent", "Find");
+            domain.RegisterMethodRedirection("Engine.Object::Clone", "Clone");
         }
     }
 

@@ -6,13 +6,27 @@
 #include "engine/log.h"
 #include "runtime/glue/engine_icalls.h"
 #include "runtime/icall.h"
+#include "runtime/log_redirect.h"
 #include "runtime/managed_exception.h"
 
 namespace Runtime {
 
 namespace {
 
+// The facade method behind each level whose text the domain's log redirection may extend.
+std::string_view RedirectableMethod(Engine::LogType type) {
+  switch (type) {
+    case Engine::LogType::Log: return "Engine.Debug::Log";
+    case Engine::LogType::Warning: return "Engine.Debug::LogWarning";
+    case Engine::LogType::Error: return "Engine.Debug::LogError";
+    default: return {};
+  }
+}
+
 void LogText(int32_t type, std::optional<std::string> text) {
+  std::string_view method = RedirectableMethod(static_cast<Engine::LogType>(type));
+  if (!method.empty())
+    if (std::optional<std::string> suffix = ManagedLogSuffix(method)) text = text.value_or("") + *suffix;
   Engine::LogArg message = text ? Engine::LogArg(std::move(*text)) : Engine::LogArg();
   switch (static_cast<Engine::LogType>(type)) {
     case Engine::LogType::Log: Engine::Debug::Log(message); return;

@@ -1,0 +1,76 @@
+#include "bridge/method_redirection.h"
+
+#include "bridge/clone_redirections.h"
+#include "bridge/component_redirections.h"
+#include "bridge/invoke_redirections.h"
+#include "bridge/message_redirections.h"
+#include "core/log.h"
+#include "engine/exception.h"
+#include "engine/object.h"
+#include "engine/object_id.h"
+#include "managed/glue/redirection_icalls.h"
+#include "runtime/assembly.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/host_cache.h"
+#include "runtime/log_redirect.h"
+#include "runtime/managed_values.h"
+#include "runtime/method.h"
+
+namespace Kavra::Core::MethodRedirection {
+
+namespace {
+
+std::optional<std::string> LogSuffix(std::string_view method) {
+  Runtime::Domain* domain = Runtime::CurrentDomain();
+  const DomainRegistration* registration = domain != nullptr ? Registrations::Of(*domain) : nullptr;
+  if (registration == nullptr || !registration->Redirects(Redirect::HotLog) || !registration->RedirectionOf(method))
+    return std::nullopt;
+  return StackSuffix(*domain);
+}
+
+}  // namespace
+
+void Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Runtime::SetManagedLogRedirect(&LogSuffix);
+  Facade::RedirectionCalls calls;
+  ComponentRedirections::Fill(calls);
+  MessageRedirections::Fill(calls);
+  InvokeRedirections::Fill(calls);
+  CloneRedirections::Fill(calls);
+  Facade::SetRedirectionCalls(calls);
+}
+
+Runtime::Domain& CallingDomain() {
+  Runtime::Domain* domain = Runtime::CurrentDomain();
+  if (domain == nullptr) throw Engine::Exception::InvalidOperation("No game domain is calling.");
+  return *domain;
+}
+
+bool Redirects(const Runtime::Domain& domain, Redirect handler) {
+  const DomainRegistration* registration = Registrations::Of(domain);
+  return registration != nullptr && registration->Redirects(handler);
+}
+
+Engine::Object* Resolve(uint64_t id) { return Engine::Object::Find(Engine::ObjectId::FromPacked(id)); }
+
+bool IsHosted(const Runtime::Class& type) {
+  const Runtime::Class* script = type.Owner().Cache().scriptComponent;
+  return script != nullptr && &type != script && script->IsAssignableFrom(type);
+}
+
+std::string StackSuffix(const Runtime::Domain& domain) {
+  std::string skipped = "mscorlib";
+  for (const Runtime::Assembly* assembly : domain.Assemblies())
+    if (assembly->IsFacade()) skipped += "|" + assembly->Name();
+  std::string stack;
+  if (Runtime::Class* support = domain.Cache().hostSupport)
+    if (Runtime::Method* trace = support->FindMethod("CallerStackTrace", 1))
+      stack = trace->Invoke(nullptr, {domain.NewString(skipped)}).Utf8();
+  return "\n\n" + Logger::TraceHeader() + stack;
+}
+
+}  // namespace Kavra::Core::MethodRedirection
