@@ -6,6 +6,7 @@
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "bridge/class_bind_icalls.h"
+#include "bridge/settings_json.h"
 #include "engine/component_registry.h"
 #include "engine/exception.h"
 #include "engine/scene_file.h"
@@ -17,29 +18,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& what) { throw Engine::Exception("System.FormatException", what); }
-
-const Json* Member(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && !it->is_null() ? &*it : nullptr;
-}
-
-std::string Text(const Json& value, const char* what) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number() || value.is_boolean()) return value.dump();
-  Fail(std::string("\"") + what + "\" must be a text");
-}
-
-template <size_t N>
-std::array<float, N> Numbers(const Json& value, const char* what) {
-  if (!value.is_array() || value.size() != N) Fail(std::string("\"") + what + "\" must be an array of " + std::to_string(N) + " numbers");
-  std::array<float, N> out{};
-  for (size_t i = 0; i < N; ++i) {
-    if (!value[i].is_number()) Fail(std::string("\"") + what + "\" must hold numbers only");
-    out[i] = value[i].get<float>();
-  }
-  return out;
-}
+using SettingsJson::Fail;
+using SettingsJson::Member;
+using SettingsJson::Numbers;
+using SettingsJson::Text;
 
 FieldType KindOf(const Json& value) {
   if (value.is_number_integer()) return static_cast<FieldType>(value.get<int32_t>());
@@ -47,9 +29,11 @@ FieldType KindOf(const Json& value) {
   Fail("\"fieldType\" must be a number or a kind's name");
 }
 
+}  // namespace
+
 // A reference of the file: by file id at once, by path once the scene exists.
-void ReadReference(const Json& value, const Engine::SceneReadContext& context, Engine::ObjectRef<Engine::Object>& object,
-                   ObjectReference& path) {
+void ReadObjectReference(const Json& value, const Engine::SceneReadContext& context, Engine::ObjectRef<Engine::Object>& object,
+                         ObjectReference& path) {
   if (value.is_null()) return;
   if (value.is_string()) {
     path.path = value.get<std::string>();
@@ -76,6 +60,8 @@ void ReadReference(const Json& value, const Engine::SceneReadContext& context, E
   path.component = std::move(component);
 }
 
+namespace {
+
 ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) {
   if (!json.is_object()) Fail("a field must be an object");
   ClassField f;
@@ -84,7 +70,7 @@ ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) 
   if (const Json* v = Member(json, "fieldType")) f.fieldType = KindOf(*v);
   if (const Json* v = Member(json, "value")) f.value = Text(*v, "value");
   if (const Json* v = Member(json, "path")) f.path = Text(*v, "path");
-  if (const Json* v = Member(json, "sceneObject")) ReadReference(*v, context, f.sceneObject, f.sceneObjectPath);
+  if (const Json* v = Member(json, "sceneObject")) ReadObjectReference(*v, context, f.sceneObject, f.sceneObjectPath);
   if (const Json* v = Member(json, "primitiveTypeList")) {
     if (!v->is_array()) Fail("\"primitiveTypeList\" must be an array");
     for (const Json& item : *v) f.primitiveTypeList.push_back(Text(item, "primitiveTypeList"));
@@ -93,17 +79,9 @@ ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) 
     if (!v->is_array()) Fail("\"engineObjectTypeList\" must be an array");
     f.engineObjectTypeList.resize(v->size());
     f.engineObjectPaths.resize(v->size());
-    for (size_t i = 0; i < v->size(); ++i) ReadReference((*v)[i], context, f.engineObjectTypeList[i], f.engineObjectPaths[i]);
+    for (size_t i = 0; i < v->size(); ++i) ReadObjectReference((*v)[i], context, f.engineObjectTypeList[i], f.engineObjectPaths[i]);
   }
-  if (const Json* v = Member(json, "color")) {
-    if (v->is_array() && v->size() == 3) {
-      auto c = Numbers<3>(*v, "color");
-      f.color = {c[0], c[1], c[2], 1};
-    } else {
-      auto c = Numbers<4>(*v, "color");
-      f.color = {c[0], c[1], c[2], c[3]};
-    }
-  }
+  if (const Json* v = Member(json, "color")) f.color = SettingsJson::ReadColor(*v, "color");
   if (const Json* v = Member(json, "v2")) f.v2 = Engine::ReadVector2(*v);
   if (const Json* v = Member(json, "v3")) f.v3 = Engine::ReadVector3(*v);
   if (const Json* v = Member(json, "v4")) {
@@ -114,11 +92,7 @@ ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) 
     auto c = Numbers<4>(*v, "q");
     f.q = {c[0], c[1], c[2], c[3]};
   }
-  if (const Json* v = Member(json, "m4")) {
-    auto c = Numbers<16>(*v, "m4");
-    for (int row = 0; row < 4; ++row)
-      for (int column = 0; column < 4; ++column) f.m4(row, column) = c[static_cast<size_t>(row * 4 + column)];
-  }
+  if (const Json* v = Member(json, "m4")) f.m4 = SettingsJson::ReadMatrix(*v, "m4");
   if (const Json* v = Member(json, "r")) {
     auto c = Numbers<4>(*v, "r");
     f.r = {c[0], c[1], c[2], c[3]};

@@ -29,9 +29,20 @@ namespace Engine {
 class SceneReadContext;
 }
 
+namespace Engine {
+class Object;
+template <class T>
+class ObjectRef;
+}  // namespace Engine
+
 namespace Kavra::Core {
 
 class ClassBind;
+struct ObjectReference;
+
+// One <reference> as above: a file id is resolved at once into `object`, a path is kept in `path` for later.
+void ReadObjectReference(const nlohmann::json& value, const Engine::SceneReadContext& context,
+                         Engine::ObjectRef<Engine::Object>& object, ObjectReference& path);
 
 void ReadClassBindSettings(ClassBind& bind, const nlohmann::json& settings, const Engine::SceneReadContext& context);
 // "Kavra.Core.ClassBind" (the scene files' name) and "ClassBind" (the name managed lookups use) in the
