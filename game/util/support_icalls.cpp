@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/crc32.h"
 #include "engine/exception.h"
 #include "engine/object.h"
 #include "game/util/cilp_fps.h"
+#include "game/util/digests.h"
 #include "game/util/timer_mgr.h"
 #include "runtime/icall.h"
 #include "runtime/managed_delegate.h"
@@ -80,6 +83,15 @@ bool IsRunning(uint64_t id, int32_t name) {
   return it != runs.dic.end() && Engine::Component::IsRoutineRunning(it->second);
 }
 
+// --- Digests ------------------------------------------------------------------------------------------
+
+uint32_t GetCRC32(std::vector<std::byte> bytes) {
+  return Vessa::Crc32Mpeg2::Compute({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+std::string Md5(std::vector<std::byte> bytes) { return Md5Hex(bytes); }
+std::string Encode(std::vector<std::byte> bytes) { return Base64Encode(bytes); }
+std::vector<std::byte> Decode(std::string text) { return Base64Decode(text); }
+
 }  // namespace
 
 void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
@@ -94,6 +106,9 @@ void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
   registry.Add("CilpFPS", {Icall<&AddRange>("AddRange"), Icall<&AddList>("AddList"),
                            Icall<&StopFPS>("StopFPSNative"), Icall<&GetId>("GetId"),
                            Icall<&IsRunning>("IsRunningNative")});
+  registry.Add("Framework.Utility.Crypto.Crc32Crypto", {Icall<&GetCRC32>("GetCRC32Native")});
+  registry.Add("Framework.Utility.Crypto.MD5Crypto", {Icall<&Md5>("Md5Native")});
+  registry.Add("Framework.Utility.Crypto.Base64Crypto", {Icall<&Encode>("EncodeNative"), Icall<&Decode>("DecodeNative")});
 }
 
 void RegisterSupportComponents() {

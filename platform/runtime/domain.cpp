@@ -108,7 +108,10 @@ std::unique_ptr<Domain> Domain::Create(std::string name, JitFlags compileMode) {
   std::unique_ptr<Domain> domain(new Domain(std::move(name), compileMode));
   {
     DomainScope root(host.RootDomain());
-    domain->raw_ = mono_domain_create_appdomain(const_cast<char*>(domain->name_.c_str()), nullptr);
+    // A domain without a configuration file cannot initialise the runtime's configuration system, which the
+    // XML serializer and others read; the file need not exist.
+    std::string config = (host.Options().facadeDirectory / "HotUpdateScripts.config").string();
+    domain->raw_ = mono_domain_create_appdomain(const_cast<char*>(domain->name_.c_str()), config.data());
   }
   if (!domain->raw_) throw Error("System.InvalidOperationException", "The runtime could not create the domain '" + domain->name_ + "'.");
   domain->id_ = mono_domain_get_id(domain->raw_);
