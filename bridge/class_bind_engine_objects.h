@@ -1,10 +1,6 @@
 #pragma once
-// The managed face of engine objects, for values class binding writes into managed members.
-//
-//   an adaptor component        the managed object it hosts
-//   any other engine object     its wrapper in the domain, made when there is none yet: Engine.SceneObject,
-//                               Engine.Transform, the facade class named like a component's registered type
-//                               (Kavra.Core.ClassBind …), else Engine.Component; Engine.Object for assets
+// The managed face of engine objects, for values class binding writes into managed members
+// (managed/glue/engine_object_faces.h).
 //
 // @warning Main thread only; keep results on the stack.
 

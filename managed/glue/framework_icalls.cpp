@@ -21,6 +21,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   Kavra::Game::RegisterSupportIcalls(registry);
   RegisterBootIcalls(registry);
   RegisterBattleOutPutIcalls(registry);
+  RegisterAssetComponentIcalls(registry);
   RegisterHotComponentAdapterIcalls(registry);
   RegisterRedirectionIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.

@@ -8,6 +8,7 @@ void RegisterEngineIcalls(IcallRegistry& registry) {
   RegisterTimeIcalls(registry);
   RegisterApplicationIcalls(registry);
   RegisterSceneIcalls(registry);
+  RegisterAssetIcalls(registry);
 }
 
 }  // namespace Runtime

@@ -14,5 +14,6 @@ void RegisterValueTypeIcalls(IcallRegistry& registry);  // Engine.Vector2 … En
 void RegisterTimeIcalls(IcallRegistry& registry);       // Engine.Time
 void RegisterApplicationIcalls(IcallRegistry& registry);  // Engine.Application
 void RegisterSceneIcalls(IcallRegistry& registry);  // Engine.Object, .SceneObject, .Component, .Transform
+void RegisterAssetIcalls(IcallRegistry& registry);  // Engine.TextFile, Engine.ShaderRecord
 
 }  // namespace Runtime
