@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ inline void StartFixtureHost() {
 
 inline Runtime::Assembly& LoadFixture(Runtime::Domain& domain) {
   return domain.LoadAssembly(ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
+}
+
+// The host started and a new domain "bench" with the fixture loaded; `hot` is the fixture assembly.
+inline std::unique_ptr<Runtime::Domain> StartWithFixtureDomain(Runtime::Assembly*& hot) {
+  StartFixtureHost();
+  auto domain = Runtime::Domain::Create("bench");
+  hot = &LoadFixture(*domain);
+  return domain;
 }
 
 }  // namespace KavraBench
