@@ -1,0 +1,364 @@
+#include "net/web_socket_transport.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "engine/exception.h"
+#include "net/web_socket_url.h"
+
+namespace Engine::Net {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using ErrorCode = beast::error_code;
+
+constexpr auto ConnectTimeout = std::chrono::seconds(10);
+constexpr auto CloseTimeout = std::chrono::seconds(2);
+
+// Calls an event handler; a handler that throws must not unwind through the connection's thread.
+template <typename F, typename... A>
+void Raise(const F& handler, A&&... args) noexcept {
+  if (!handler) return;
+  try {
+    handler(std::forward<A>(args)...);
+  } catch (...) {
+  }
+}
+
+// What one open connection needs, whatever its stream.
+class Link {
+ public:
+  virtual ~Link() = default;
+  virtual void Write(std::string text, std::function<void(bool)> done) = 0;
+  virtual void Close() = 0;
+  asio::io_context& Io() { return io_; }
+  bool OnIoThread() const { return std::this_thread::get_id() == ioThread_.load(); }
+  // Runs the io context on its own thread until the connection has ended.
+  void Run() {
+    thread_ = std::thread([this] {
+      ioThread_ = std::this_thread::get_id();
+      io_.restart();
+      io_.run();
+    });
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ protected:
+  asio::io_context io_;
+  std::thread thread_;
+  std::atomic<std::thread::id> ioThread_{};
+};
+
+template <typename Stream>
+class StreamLink final : public Link {
+ public:
+  template <typename... A>
+  explicit StreamLink(A&&... args) : ws_(io_, std::forward<A>(args)...), closeTimer_(io_) {}
+
+  websocket::stream<Stream>& Ws() { return ws_; }
+
+  // Reads messages until the connection ends; then fails the writes left and reports the end.
+  void StartReading(std::function<void(std::string)> message, std::function<void(const std::string&)> ended) {
+    message_ = std::move(message);
+    ended_ = std::move(ended);
+    ReadNext();
+  }
+
+  void Write(std::string text, std::function<void(bool)> done) override {
+    asio::post(io_, [this, text = std::move(text), done = std::move(done)]() mutable {
+      if (ended_flag_) {
+        Raise(done, false);
+        return;
+      }
+      writes_.emplace_back(std::move(text), std::move(done));
+      if (writes_.size() == 1) WriteNext();
+    });
+  }
+
+  void Close() override {
+    asio::post(io_, [this] {
+      if (ended_flag_ || closing_) return;
+      closing_ = true;
+      closeTimer_.expires_after(CloseTimeout);
+      closeTimer_.async_wait([this](ErrorCode ec) {
+        if (!ec) beast::get_lowest_layer(ws_).socket().close(ec);
+      });
+      ws_.async_close(websocket::close_code::normal, [this](ErrorCode) {});
+    });
+  }
+
+ private:
+  void ReadNext() {
+    ws_.async_read(buffer_, [this](ErrorCode ec, std::size_t) {
+      if (ec) {
+        End(ec);
+        return;
+      }
+      std::string text = beast::buffers_to_string(buffer_.data());
+      buffer_.consume(buffer_.size());
+      Raise(message_, std::move(text));
+      ReadNext();
+    });
+  }
+
+  void WriteNext() {
+    ws_.text(true);
+    ws_.async_write(asio::buffer(writes_.front().first), [this](ErrorCode ec, std::size_t) {
+      auto done = std::move(writes_.front().second);
+      writes_.pop_front();
+      Raise(done, !ec);
+      if (ec) {
+        FailWrites();
+        return;
+      }
+      if (!writes_.empty()) WriteNext();
+    });
+  }
+
+  void FailWrites() {
+    auto left = std::move(writes_);
+    writes_.clear();
+    for (auto& write : left) Raise(write.second, false);
+  }
+
+  void End(ErrorCode ec) {
+    ended_flag_ = true;
+    closeTimer_.cancel();
+    ErrorCode ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    FailWrites();
+    bool clean = ec == websocket::error::closed || closing_;
+    Raise(ended_, clean ? std::string() : ec.message());
+  }
+
+  websocket::stream<Stream> ws_;
+  asio::steady_timer closeTimer_;
+  beast::flat_buffer buffer_;
+  std::deque<std::pair<std::string, std::function<void(bool)>>> writes_;
+  std::function<void(std::string)> message_;
+  std::function<void(const std::string&)> ended_;
+  bool ended_flag_ = false;
+  bool closing_ = false;
+};
+
+using PlainLink = StreamLink<beast::tcp_stream>;
+using SecureLink = StreamLink<beast::ssl_stream<beast::tcp_stream>>;
+
+// Resolves, connects, runs the TLS and WebSocket handshakes on the io context, on the calling thread.
+template <typename LinkT>
+ErrorCode Open(LinkT& link, const WebSocketUrl& url, const std::vector<std::pair<std::string, std::string>>& headers) {
+  ErrorCode result;
+  auto& ws = link.Ws();
+  auto& lowest = beast::get_lowest_layer(ws);
+  tcp::resolver resolver(link.Io());
+  auto handshake = [&] {
+    lowest.expires_never();
+    ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
+      for (const auto& [name, value] : headers) request.set(name, value);
+    }));
+    std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+    ws.async_handshake(host + ":" + url.port, url.target, [&](ErrorCode ec) { result = ec; });
+  };
+  resolver.async_resolve(url.host, url.port, [&](ErrorCode ec, tcp::resolver::results_type endpoints) {
+    if (ec) {
+      result = ec;
+      return;
+    }
+    lowest.expires_after(ConnectTimeout);
+    lowest.async_connect(endpoints, [&](ErrorCode ec, const tcp::endpoint&) {
+      if (ec) {
+        result = ec;
+        return;
+      }
+      if constexpr (std::is_same_v<LinkT, SecureLink>) {
+        if (!SSL_set_tlsext_host_name(ws.next_layer().native_handle(), url.host.c_str())) {
+          result = ErrorCode(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category());
+          return;
+        }
+        ws.next_layer().set_verify_callback(asio::ssl::host_name_verification(url.host));
+        ws.next_layer().async_handshake(asio::ssl::stream_base::client, [&](ErrorCode ec) {
+          if (ec) {
+            result = ec;
+            return;
+          }
+          handshake();
+        });
+      } else {
+        handshake();
+      }
+    });
+  });
+  link.Io().restart();
+  link.Io().run();
+  return result;
+}
+
+class BeastWebSocket final : public WebSocket {
+ public:
+  explicit BeastWebSocket(WebSocketUrl url) : url_(std::move(url)), tls_(asio::ssl::context::tls_client) {
+    tls_.set_default_verify_paths();
+    tls_.set_verify_mode(asio::ssl::verify_peer);
+  }
+
+  ~BeastWebSocket() override {
+    Close();
+    std::lock_guard lock(mutex_);
+    if (link_) link_->Join();
+  }
+
+  void SetHandlers(Handlers handlers) override {
+    std::lock_guard lock(mutex_);
+    handlers_ = std::move(handlers);
+  }
+
+  void SetHeader(std::string name, std::string value) override {
+    std::lock_guard lock(mutex_);
+    for (auto& header : headers_) {
+      if (header.first == name) {
+        header.second = std::move(value);
+        return;
+      }
+    }
+    headers_.emplace_back(std::move(name), std::move(value));
+  }
+
+  void Connect() override {
+    std::lock_guard connecting(connectMutex_);
+    if (open_) return;
+    std::shared_ptr<Link> previous;
+    std::vector<std::pair<std::string, std::string>> headers;
+    Handlers handlers;
+    {
+      std::lock_guard lock(mutex_);
+      previous = std::move(link_);
+      headers = headers_;
+      handlers = handlers_;
+    }
+    if (previous) previous->Join();
+
+    std::shared_ptr<Link> link;
+    ErrorCode ec;
+    if (url_.secure) {
+      auto secure = std::make_shared<SecureLink>(tls_);
+      ec = Open(*secure, url_, headers);
+      if (!ec) Start(*secure, handlers);
+      link = secure;
+    } else {
+      auto plain = std::make_shared<PlainLink>();
+      ec = Open(*plain, url_, headers);
+      if (!ec) Start(*plain, handlers);
+      link = plain;
+    }
+    if (ec) {
+      Raise(handlers.error, ec.message());
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      link_ = link;
+      open_ = true;
+    }
+    link->Run();
+    Raise(handlers.open);
+  }
+
+  void Close() override {
+    std::shared_ptr<Link> link;
+    {
+      std::lock_guard lock(mutex_);
+      if (!open_) return;
+      link = link_;
+    }
+    link->Close();
+    // Waits for the end unless called from the connection's own thread (a handler), which ends it later.
+    if (!link->OnIoThread()) link->Join();
+  }
+
+  bool IsConnected() const override { return open_; }
+
+  void Send(std::string_view text) override {
+    auto link = OpenLink();
+    if (link->OnIoThread()) {
+      // From a handler on the connection's thread: queued, since waiting here would wait for itself.
+      link->Write(std::string(text), nullptr);
+      return;
+    }
+    auto written = std::make_shared<std::promise<bool>>();
+    auto result = written->get_future();
+    link->Write(std::string(text), [written](bool ok) { written->set_value(ok); });
+    if (!result.get()) throw Exception::InvalidOperation("The WebSocket message could not be sent.");
+  }
+
+  void SendAsync(std::string text, std::function<void(bool)> done) override {
+    std::shared_ptr<Link> link;
+    {
+      std::lock_guard lock(mutex_);
+      if (open_) link = link_;
+    }
+    if (!link) {
+      Raise(done, false);
+      return;
+    }
+    link->Write(std::move(text), std::move(done));
+  }
+
+ private:
+  template <typename LinkT>
+  void Start(LinkT& link, const Handlers& handlers) {
+    link.StartReading([message = handlers.message](std::string text) { Raise(message, text); },
+                      [this, handlers](const std::string& error) {
+                        open_ = false;
+                        if (!error.empty()) Raise(handlers.error, error);
+                        Raise(handlers.close);
+                      });
+  }
+
+  std::shared_ptr<Link> OpenLink() {
+    std::lock_guard lock(mutex_);
+    if (!open_ || !link_) throw Exception::InvalidOperation("The WebSocket is not open.");
+    return link_;
+  }
+
+  const WebSocketUrl url_;
+  asio::ssl::context tls_;
+  std::mutex connectMutex_;
+  std::mutex mutex_;
+  Handlers handlers_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  std::shared_ptr<Link> link_;
+  std::atomic<bool> open_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<WebSocket> MakeWebSocket(const std::string& url) {
+  auto parts = WebSocketUrl::Parse(url);
+  if (!parts) throw Exception::Argument("Not a ws:// or wss:// address: " + url);
+  return std::make_unique<BeastWebSocket>(std::move(*parts));
+}
+
+}  // namespace Engine::Net
