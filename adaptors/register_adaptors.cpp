@@ -7,6 +7,7 @@
 #include "adaptors/my_darg.h"
 #include "adaptors/my_darg_adapter.h"
 #include "adaptors/my_guide_out_mask.h"
+#include "adaptors/my_guide_out_mask_adapter.h"
 #include "adaptors/my_ipointer.h"
 #include "adaptors/my_ipointer_adapter.h"
 #include "adaptors/my_iselect.h"
@@ -43,6 +44,8 @@ void RegisterAdaptors() {
   AddAdaptor<MyISelectAdapter::MyISelectAdapter::Adapter>(registry, MyISelectAdapter::MyISelectAdapter::kAdaptorName);
   AddAdaptor<TestAdapterAdapter::TestAdapterAdapter::Adapter>(registry,
                                                               TestAdapterAdapter::TestAdapterAdapter::kAdaptorName);
+  AddAdaptor<ProjectAdapter::MyGuideOutMaskAdapter::Adapter>(registry,
+                                                             ProjectAdapter::MyGuideOutMaskAdapter::kAdaptorName);
   AddAdaptor<ProjectAdapter::ExampleAPIAdapter::Adapter>(registry, ProjectAdapter::ExampleAPIAdapter::kAdaptorName);
   AddAdaptor<ProjectAdapter::GenericExampleAdapter1::Adapter>(registry,
                                                               ProjectAdapter::GenericExampleAdapter1::kAdaptorName);

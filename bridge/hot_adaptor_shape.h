@@ -153,8 +153,9 @@ class HotAdaptorShape {
 };
 
 // A component deriving from the native base `Base` that hosts one managed object through a HotAdaptorShape.
-// The engine's own start and per-frame passes are not used (the dispatcher runs the managed ones); the
-// per-frame pass runs only while a wake-up waits for the dispatcher.
+// The engine's own start and per-frame passes are not used (the dispatcher runs the managed ones) unless the
+// adaptor keeps some for its native base (KeepBasePasses); the per-frame pass runs while a wake-up waits for
+// the dispatcher.
 template <class Base>
 class HotAdaptorComponent : public Base, public IHotAdaptor {
  public:
@@ -180,8 +181,14 @@ class HotAdaptorComponent : public Base, public IHotAdaptor {
   explicit HotAdaptorComponent(EntryGate gate, Args&&... args) : Base(std::forward<Args>(args)...), shape_(gate) {
     this->SetPasses(Engine::FramePass::None);
   }
-  HotAdaptorComponent(const HotAdaptorComponent& other) : Base(other), IHotAdaptor(), shape_(other.shape_) {
-    this->SetPasses(Engine::FramePass::None);
+  HotAdaptorComponent(const HotAdaptorComponent& other)
+      : Base(other), IHotAdaptor(), shape_(other.shape_), basePasses_(other.basePasses_) {
+    this->SetPasses(basePasses_);
+  }
+  // The native base's own passes the engine keeps calling (a graphic's late rebuild).
+  void KeepBasePasses(Engine::FramePass passes) {
+    basePasses_ = passes;
+    this->SetPasses(basePasses_);
   }
 
   void OnWake() override { Wake(); }
@@ -196,10 +203,11 @@ class HotAdaptorComponent : public Base, public IHotAdaptor {
  private:
   void Wake() {
     bool done = shape_.WakeUp(*this);
-    this->SetPasses(done ? Engine::FramePass::None : Engine::FramePass::Update);
+    this->SetPasses(done ? basePasses_ : basePasses_ | Engine::FramePass::Update);
   }
 
   HotAdaptorShape shape_;
+  Engine::FramePass basePasses_ = Engine::FramePass::None;
 };
 
 }  // namespace Kavra::Core

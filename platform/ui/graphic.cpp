@@ -51,7 +51,16 @@ void Graphic::SetMaterialDirty() {
 }
 
 void Graphic::Rebuild() {
-  layoutDirty_ = false;
+  for (CanvasUpdate stage : {CanvasUpdate::Prelayout, CanvasUpdate::Layout, CanvasUpdate::PostLayout,
+                             CanvasUpdate::PreRender, CanvasUpdate::LatePreRender})
+    Rebuild(stage);
+  LayoutComplete();
+  GraphicUpdateComplete();
+}
+
+void Graphic::Rebuild(CanvasUpdate stage) {
+  if (stage == CanvasUpdate::Layout) layoutDirty_ = false;
+  if (stage != CanvasUpdate::PreRender) return;
   if (verticesDirty_) UpdateGeometry();
   if (materialDirty_) UpdateMaterial();
 }
@@ -103,7 +112,16 @@ bool Graphic::HitTest(Vector2 screenPoint) {
 }
 
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+  CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, true);
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
   if (!useAlpha) target.a = crossFade_.target.a;
+  if (!useRGB) {
+    target.r = crossFade_.target.r;
+    target.g = crossFade_.target.g;
+    target.b = crossFade_.target.b;
+  }
   crossFade_ = {target, duration, ignoreTimeScale};
 }
 

@@ -29,6 +29,9 @@ namespace Engine::UI {
 class Canvas;
 class UiTransform;
 
+// The stages of a canvas update, in the order they run.
+enum class CanvasUpdate { Prelayout = 0, Layout = 1, PostLayout = 2, PreRender = 3, LatePreRender = 4 };
+
 class Graphic : public Component {
  public:
   static constexpr const char* kDefaultMaterial = "Default Interface Material";
@@ -59,14 +62,20 @@ class Graphic : public Component {
   ListenerList<>& DirtyVerticesCallbacks() { return dirtyVertices_; }
   ListenerList<>& DirtyMaterialCallbacks() { return dirtyMaterial_; }
 
-  // Runs the pending parts of a rebuild now.
+  // Runs the pending parts of a rebuild now: every stage, then the completion calls.
   void Rebuild();
+  // One stage: PreRender updates the pending geometry and material; the others have nothing to do here.
+  virtual void Rebuild(CanvasUpdate stage);
+  virtual void LayoutComplete() {}
+  virtual void GraphicUpdateComplete() {}
   // Fills the mesh and runs the mesh modifiers (one geometry rebuild).
   virtual void UpdateGeometry();
   virtual void UpdateMaterial() { materialDirty_ = false; }
   // The mesh of the last geometry rebuild, in local coordinates.
   const std::vector<UiVertex>& Vertices() const { return mesh_.Vertices(); }
   const std::vector<uint32_t>& Indices() const { return mesh_.Indices(); }
+  // The base graphic's own mesh step (one quad over the rect), whatever a derived graphic does instead.
+  void PopulateBaseMesh(MeshBuilder& mesh) { Graphic::OnPopulateMesh(mesh); }
   // Counts geometry rebuilds.
   uint64_t GeometryBuilds() const { return geometryBuilds_; }
 
@@ -87,6 +96,8 @@ class Graphic : public Component {
     bool ignoreTimeScale = false;
   };
   virtual void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+  // useRGB false keeps the colour channels of the last request.
+  virtual void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
   virtual void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
   const CrossFade& LastCrossFade() const { return crossFade_; }
 

@@ -32,7 +32,11 @@ void MaskableGraphic::Cull(Rect clipRect, bool validRect) {
   if (culled == culled_) return;
   culled_ = culled;
   cullStateChanged_.Invoke(culled);
-  if (!culled) SetVerticesDirty();
+  OnCullingChanged();
+}
+
+void MaskableGraphic::OnCullingChanged() {
+  if (!culled_) SetVerticesDirty();
 }
 
 void MaskableGraphic::SetClipRect(Rect clipRect, bool validRect) {

@@ -21,6 +21,8 @@ class MaskableGraphic : public Graphic {
   // Culled when the clip rect is valid and the graphic's world rect does not overlap it; a change of state
   // is reported to CullStateChanged.
   virtual void Cull(Rect clipRect, bool validRect);
+  // After a change of the culled state: a graphic shown again rebuilds its mesh.
+  virtual void OnCullingChanged();
   bool IsCulled() const { return culled_; }
   ListenerList<bool>& CullStateChanged() { return cullStateChanged_; }
 

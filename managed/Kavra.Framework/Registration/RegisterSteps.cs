@@ -154,6 +154,7 @@ namespace Kavra.Core
             domain.RegisterAdaptor(typeof(MyJoystick), "ProjectAdapter.MyJoystickAdapter");
             domain.RegisterAdaptor(typeof(MyIPointer), "ProjectAdapter.MyIPointerAdapter");
             domain.RegisterAdaptor(typeof(MyISelect), "MyISelectAdapter.MyISelectAdapter");
+            domain.RegisterAdaptor(typeof(MyGuideOutMask), "ProjectAdapter.MyGuideOutMaskAdapter");
             domain.RegisterAdaptor(typeof(ExampleAPI), "ProjectAdapter.ExampleAPIAdapter");
             domain.RegisterAdaptor(typeof(GenericExample<>), "ProjectAdapter.GenericExampleAdapter1");
             domain.RegisterAdaptor(typeof(TestAdapter), "TestAdapterAdapter.TestAdapterAdapter");

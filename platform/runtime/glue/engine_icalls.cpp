@@ -9,6 +9,7 @@ void RegisterEngineIcalls(IcallRegistry& registry) {
   RegisterApplicationIcalls(registry);
   RegisterSceneIcalls(registry);
   RegisterAssetIcalls(registry);
+  RegisterUiIcalls(registry);
 }
 
 }  // namespace Runtime

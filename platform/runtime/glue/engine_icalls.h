@@ -15,5 +15,6 @@ void RegisterTimeIcalls(IcallRegistry& registry);       // Engine.Time
 void RegisterApplicationIcalls(IcallRegistry& registry);  // Engine.Application
 void RegisterSceneIcalls(IcallRegistry& registry);  // Engine.Object, .SceneObject, .Component, .Transform
 void RegisterAssetIcalls(IcallRegistry& registry);  // Engine.TextFile, Engine.ShaderRecord
+void RegisterUiIcalls(IcallRegistry& registry);     // Engine.UI.Graphic, .MaskableGraphic, .VertexHelper
 
 }  // namespace Runtime
