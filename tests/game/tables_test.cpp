@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/thrown_type.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -27,15 +29,7 @@ using Framework::Utility::CsvHelper::BasicCsv;
 using Framework::Utility::CsvHelper::CsvFunctions;
 using Quillon::Framework::Utility::Readers::CsvReader;
 
-// The runtime type of the exception `f` throws, or "" when it throws none.
-std::string ThrownType(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Engine::Exception& e) {
-    return e.Type();
-  }
-  return "";
-}
+using KavraGameTest::ThrownType;
 
 class TablesTest : public ::testing::Test {
  protected:
