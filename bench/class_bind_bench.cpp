@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixture_host.h"
+#include "bench/boot_domain.h"
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_mgr.h"
@@ -132,16 +132,7 @@ BENCHMARK(BM_BindScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  KavraBench::StartFixtureHost();
-  Engine::EngineState::Reset();
-  Engine::Application::SetPlaying(true);
-  auto domain = Runtime::Domain::Create("class-bind-bench");
-  domain->LoadAssembly(KavraBench::ReadFileBytes(std::string(KAVRA_FIXTURE_DIR) + "/HotUpdateScripts.dll"));
-  Kavra::Core::LoadInterpreter::InitializeInterpreter(*domain);
-  g_domain = &Kavra::Core::HotDomains::Replace(std::move(domain));
-  Kavra::Core::RegisterClassBindComponents();
-  Kavra::Core::AddBridgeAdaptorFactories();
-  Kavra::Core::LifeCycleMgr::Initialize();
+  g_domain = &KavraBench::StartBootDomain("class-bind-bench");
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,10 @@
 #include "bridge/message_redirections.h"
 
 #include <any>
+#include <memory>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bridge/adaptor_support.h"
@@ -11,6 +13,7 @@
 #include "core/tools.h"
 #include "engine/exception.h"
 #include "engine/log.h"
+#include "engine/object_ref.h"
 #include "engine/scene_object.h"
 #include "managed/glue/redirection_icalls.h"
 #include "runtime/class.h"
@@ -18,6 +21,7 @@
 #include "runtime/gc_handle.h"
 #include "runtime/host_cache.h"
 #include "runtime/method.h"
+#include "runtime/thunk.h"
 
 namespace Kavra::Core::MessageRedirections {
 
@@ -35,6 +39,34 @@ void CallWithValue(const Runtime::Domain& domain, ObjectRef instance, std::strin
   Runtime::Method* call = support != nullptr ? support->FindMethod("CallWithValue", 3) : nullptr;
   if (call == nullptr) throw Engine::Exception::InvalidOperation("The engine facade cannot call a method with a value.");
   call->Invoke(nullptr, {instance, domain.NewString(method), value});
+}
+
+// What a class has of one message name, looked up once per domain, class and name (misses too).
+struct Receivers {
+  std::string name;
+  const Runtime::Method* withValue = nullptr;  // one parameter
+  const Runtime::Method* plain = nullptr;      // none
+  Runtime::Thunk<void()> thunk;                // bound for a plain void instance method
+};
+
+const Receivers& ReceiversOf(const Runtime::Domain& domain, const Runtime::Class& type, std::string_view name) {
+  struct Cache {
+    int32_t domainId = 0;
+    std::unordered_map<const Runtime::Class*, std::vector<std::unique_ptr<Receivers>>> byClass;
+  };
+  static Cache cache;
+  if (cache.domainId != domain.Id()) cache = Cache{domain.Id(), {}};
+  std::vector<std::unique_ptr<Receivers>>& known = cache.byClass[&type];
+  for (const auto& receivers : known)
+    if (receivers->name == name) return *receivers;
+  auto made = std::make_unique<Receivers>();
+  made->name = std::string(name);
+  made->withValue = GameMethod(type, name, 1);
+  made->plain = GameMethod(type, name, 0);
+  if (made->plain != nullptr && !made->plain->IsStatic() && made->plain->ReturnTypeName() == "System.Void")
+    made->thunk = Runtime::Thunk<void()>(*made->plain);
+  known.push_back(std::move(made));
+  return *known.back();
 }
 
 void Walk(const Engine::SceneObject& object, const std::function<void(const Engine::SceneObject&)>& visit) {
@@ -95,20 +127,23 @@ void SendMessage(uint64_t id, int32_t spreadCode, const std::string& method, Obj
 void DoSendMessageOnHotCode(const Runtime::Domain& domain, const Engine::SceneObject& sceneObject,
                             std::string_view methodName, ObjectRef value) {
   if (!sceneObject.ActiveSelf()) return;
-  // Held first: the called methods may add or remove components.
-  std::vector<Runtime::GcHandle> instances;
+  // Taken first, by id: the called methods may add or remove components.
+  std::vector<Engine::ObjectRef<Engine::Component>> adaptors;
   for (size_t i = 0; i < sceneObject.ComponentCount(); ++i) {
-    const Engine::Component& component = sceneObject.ComponentAt(i);
-    const auto* adaptor = dynamic_cast<const IHotAdaptor*>(&component);
-    if (adaptor == nullptr || component.IsBeingDestroyed() || adaptor->HotDomain() != &domain) continue;
-    if (ObjectRef instance = adaptor->HotInstance()) instances.push_back(Runtime::GcHandle::Strong(instance));
+    Engine::Component& component = sceneObject.ComponentAt(i);
+    if (!component.IsBeingDestroyed() && dynamic_cast<const IHotAdaptor*>(&component) != nullptr) adaptors.emplace_back(&component);
   }
-  for (const Runtime::GcHandle& handle : instances) {
-    ObjectRef instance = handle.Target();
+  for (const auto& held : adaptors) {
+    const auto* adaptor = dynamic_cast<const IHotAdaptor*>(held.Get());
+    if (adaptor == nullptr || adaptor->HotDomain() != &domain) continue;
+    ObjectRef instance = adaptor->HotInstance();
     if (!instance) continue;
-    const Runtime::Class& type = domain.ClassOf(instance);
-    if (value && GameMethod(type, methodName, 1) != nullptr) CallWithValue(domain, instance, methodName, value);
-    if (const Runtime::Method* plain = GameMethod(type, methodName, 0)) plain->Invoke(instance, {});
+    const Receivers& receivers = ReceiversOf(domain, domain.ClassOf(instance), methodName);
+    if (value && receivers.withValue != nullptr) CallWithValue(domain, instance, methodName, value);
+    if (receivers.thunk.IsBound())
+      receivers.thunk(instance);
+    else if (receivers.plain != nullptr)
+      receivers.plain->Invoke(receivers.plain->IsStatic() ? ObjectRef() : instance, {});
   }
 }
 

@@ -70,6 +70,7 @@ TEST_F(LogRedirections, TheSwitchesAtRegistrationChooseWhichCallsCarryTheStack) 
         const std::string stack = text.substr(at + std::string(kSuffix).size());
         EXPECT_TRUE(stack.starts_with("  at HotUpdateScripts.Redirections.Calls.Logs")) << "the caller's frame comes first:\n" << stack;
         EXPECT_NE(stack.find("RedirectionTypes.cs:"), std::string::npos) << "with file and line:\n" << stack;
+        EXPECT_EQ(stack.find("Kavra.Core.Log"), std::string::npos) << "the facades' own frames are left out:\n" << stack;
       }
       lines.push_back(line);
     }

@@ -16,6 +16,7 @@ namespace HotUpdateScripts
         public static void RunGame()
         {
             Log.Print("RunGame: the demo game is running");
+            Beacon.Show();
             // A per-frame task of the framework's dispatcher, to show the game's code running on the frame loop.
             int frames = 0;
             LifeCycleMgr.Instance.AddUpdateTask(() =>

@@ -46,23 +46,24 @@ namespace Engine.Internal
             return formattable != null ? formattable.ToString(null, CultureInfo.InvariantCulture) : message.ToString();
         }
 
-        // The managed call stack of whoever called into the facades: the leading frames of the assemblies
-        // named in `skipped` ("|"-separated: the facades and the core library) are left out. File and line
-        // appear when the symbols were loaded.
+        // The managed call stack of the game code that called into the facades: frames of the assemblies named
+        // in `skipped` ("|"-separated: the facades and the core library) are left out. File and line appear
+        // when the symbols were loaded.
         internal static string CallerStackTrace(string skipped)
         {
             string[] names = (skipped ?? "").Split('|');
-            System.Diagnostics.StackFrame[] frames = new System.Diagnostics.StackTrace(false).GetFrames();
-            int skip = 0;
+            var text = new System.Text.StringBuilder();
+            System.Diagnostics.StackFrame[] frames = new System.Diagnostics.StackTrace(true).GetFrames();
             if (frames != null)
                 foreach (var frame in frames)
                 {
                     var method = frame.GetMethod();
                     Type owner = method != null ? method.DeclaringType : null;
-                    if (owner != null && Array.IndexOf(names, owner.Assembly.GetName().Name) < 0) break;
-                    skip++;
+                    if (owner == null || Array.IndexOf(names, owner.Assembly.GetName().Name) >= 0) continue;
+                    if (text.Length > 0) text.Append('\n');
+                    text.Append(new System.Diagnostics.StackTrace(frame).ToString().TrimEnd());
                 }
-            return new System.Diagnostics.StackTrace(skip, true).ToString();
+            return text.ToString();
         }
 
         // Calls target's first one-parameter method of that name (inherited ones included) with value, which

@@ -156,3 +156,26 @@ namespace HotUpdateScripts.Redirections
         }
     }
 }
+
+namespace HotUpdateScripts.Redirections
+{
+    // Loops of game code for the benchmarks.
+    public static class Loops
+    {
+        public static int GetCounters(SceneObject target, int times)
+        {
+            int found = 0;
+            for (int i = 0; i < times; i++)
+                if ((object)target.GetComponent<Counter>() != null) found++;
+            return found;
+        }
+        public static int GetClassBinds(SceneObject target, int times)
+        {
+            int found = 0;
+            for (int i = 0; i < times; i++)
+                if ((object)target.GetComponent<ClassBind>() != null) found++;
+            return found;
+        }
+        public static void SendDown(SceneObject root) { root.SendMessageDown("Ping", MessageReceiver.Optional); }
+    }
+}
