@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
+using System.Linq.Expressions;
 using System.Reflection;
 
 namespace Kavra.Json
@@ -42,15 +43,40 @@ namespace Kavra.Json
         {
             public string name;
             public Type type;
-            public FieldInfo field;
-            public PropertyInfo property;
             public bool canRead, canWrite;
+            public Func<object, object> Get;
+            public Action<object, object> Set;
 
-            public object Get(object target) { return field != null ? field.GetValue(target) : property.GetValue(target, null); }
-            public void Set(object target, object value)
+            // Compiled accessors for members of public classes; reflection for the rest (a compiled accessor
+            // could not reach a non-public type, and would write into a copy of a boxed struct).
+            public static Member Of(Type owner, MemberInfo info, Type type, bool canRead, bool canWrite)
             {
-                if (field != null) field.SetValue(target, value);
-                else property.SetValue(target, value, null);
+                var m = new Member { name = info.Name, type = type, canRead = canRead, canWrite = canWrite };
+                var field = info as FieldInfo;
+                var property = info as PropertyInfo;
+                if (owner.IsVisible && !owner.IsValueType && type.IsVisible)
+                {
+                    ParameterExpression target = Expression.Parameter(typeof(object), "target");
+                    ParameterExpression value = Expression.Parameter(typeof(object), "value");
+                    Expression typed = Expression.Convert(target, owner);
+                    Expression access = field != null ? Expression.Field(typed, field) : Expression.Property(typed, property);
+                    if (canRead)
+                        m.Get = Expression.Lambda<Func<object, object>>(Expression.Convert(access, typeof(object)), target).Compile();
+                    if (canWrite)
+                        m.Set = Expression.Lambda<Action<object, object>>(Expression.Assign(access, Expression.Convert(value, type)), target, value).Compile();
+                    return m;
+                }
+                if (field != null)
+                {
+                    m.Get = field.GetValue;
+                    m.Set = field.SetValue;
+                }
+                else
+                {
+                    m.Get = t => property.GetValue(t, null);
+                    m.Set = (t, v) => property.SetValue(t, v, null);
+                }
+                return m;
             }
         }
 
@@ -344,14 +370,15 @@ namespace Kavra.Json
             {
                 Member[] found;
                 if (members.TryGetValue(type, out found)) return found;
+                // Delegates are behaviour, not data: listeners and callbacks are neither written nor read.
                 var list = new List<Member>();
                 foreach (FieldInfo f in type.GetFields(BindingFlags.Public | BindingFlags.Instance))
-                    list.Add(new Member { name = f.Name, type = f.FieldType, field = f, canRead = true, canWrite = !f.IsInitOnly });
+                    if (!typeof(Delegate).IsAssignableFrom(f.FieldType))
+                        list.Add(Member.Of(type, f, f.FieldType, true, !f.IsInitOnly));
                 foreach (PropertyInfo p in type.GetProperties(BindingFlags.Public | BindingFlags.Instance))
                 {
-                    if (p.GetIndexParameters().Length != 0) continue;
-                    list.Add(new Member { name = p.Name, type = p.PropertyType, property = p,
-                                          canRead = p.GetGetMethod() != null, canWrite = p.GetSetMethod() != null });
+                    if (p.GetIndexParameters().Length != 0 || typeof(Delegate).IsAssignableFrom(p.PropertyType)) continue;
+                    list.Add(Member.Of(type, p, p.PropertyType, p.GetGetMethod() != null, p.GetSetMethod() != null));
                 }
                 found = list.ToArray();
                 members[type] = found;
