@@ -41,6 +41,8 @@ struct Timers {
   std::vector<std::shared_ptr<Timer>> live;
   Engine::ObjectRef<LifeCycleMgr> tickedBy;  // by id: a later dispatcher may reuse the address
   Guid task;
+  int64_t registeredFrame = -1;
+  int64_t lastTickFrame = -1;
 };
 
 Timers& State() {
@@ -56,6 +58,8 @@ void Tick() {
   Timers& state = State();
   const double dt = Engine::Time::DeltaTime();
   const int64_t frame = Engine::Time::FrameCount();
+  if (state.lastTickFrame == frame) return;  // a task registered again after a reset that kept it
+  state.lastTickFrame = frame;
   // Calls may schedule or cancel: walk a copy, then drop the ended ones.
   std::vector<std::shared_ptr<Timer>> now = state.live;
   for (const std::shared_ptr<Timer>& timer : now) {
@@ -79,9 +83,12 @@ void EnsureTicking() {
   Timers& state = State();
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
   if (dispatcher == nullptr) throw Engine::Exception::InvalidOperation("Delayed calls of managed components need the life-cycle dispatcher.");
-  if (state.tickedBy.Get() == dispatcher) return;
+  // A dispatcher reset (hot reload) drops the task: a whole frame without a tick says so.
+  const int64_t frame = Engine::Time::FrameCount();
+  if (state.tickedBy.Get() == dispatcher && (state.lastTickFrame >= frame - 1 || state.registeredFrame >= frame - 1)) return;
   state.task = dispatcher->AddUpdateTask(LifeCycleAction([] { Tick(); }));
   state.tickedBy = Engine::ObjectRef<LifeCycleMgr>(dispatcher);
+  state.registeredFrame = frame;
 }
 
 Engine::Component& HostOf(ObjectRef component) {
@@ -154,6 +161,7 @@ void Reset() {
   state.live.clear();
   if (LifeCycleMgr* dispatcher = state.tickedBy.Get()) dispatcher->RemoveUpdateItem(state.task);
   state.tickedBy = nullptr;
+  state.registeredFrame = state.lastTickFrame = -1;
 }
 
 void Fill(Facade::RedirectionCalls& calls) {

@@ -118,5 +118,16 @@ TEST_F(InvokeRedirections, AnObjectDestroyedWhileWaitingNeverCallsAndAFailingCal
   EXPECT_EQ(world.Count("tick failed"), 2) << "logged, and the repetition goes on";
 }
 
+TEST_F(InvokeRedirections, CallsScheduledAfterTheDispatcherWasResetForAReloadRunAgain) {
+  Runtime::ObjectRef ticker = Ticker("T");
+  Call("Invoke", {ticker, "Tick", 0.5f});
+  Kavra::Core::LifeCycleMgr::Instance()->Reset();
+  Run(1);
+  EXPECT_EQ(Ticks(ticker), 0) << "the reset dropped the timers' pass";
+  Call("Invoke", {ticker, "Tick", 0.5f});
+  Run(1);
+  EXPECT_EQ(Ticks(ticker), 2) << "both calls ran, each once";
+}
+
 }  // namespace
 }  // namespace KavraTest
