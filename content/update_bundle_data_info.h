@@ -58,6 +58,9 @@ class UpdateBundleDataInfo : public std::enable_shared_from_this<UpdateBundleDat
   // The remote version log each package was checked against, stored as the device's copy at the end of
   // the download, so the stored header always describes the files that were fetched.
   OrderedStringMap<std::string> PackageRemoteVersionLog;
+  // Packages whose device logs are not the remote version's (an update cut off before its logs went in,
+  // or logs damaged since): their logs are fetched even when no file is.
+  std::vector<std::string> PackageNeedLogs;
 
   // FinishUpdateSize / NeedUpdateSize × 100, in single precision.
   float Progress() const;

@@ -13,6 +13,7 @@
 #include "content/asset_log_helper.h"
 #include "content/content_errors.h"
 #include "content/download_bundle_helper.h"
+#include "content/log_commit.h"
 #include "content/log_text.h"
 #include "content/package_paths.h"
 #include "content/update_bundle_data_info.h"
@@ -37,6 +38,26 @@ TextTask ReadText(std::string location) {
     result.SetResult(std::move(text));
   });
   return result.Task();
+}
+
+// Whether the device holds files its logs do not describe: a remote file it need not fetch (its copy is
+// current) that its version log lists with another CRC or not at all. So an update cut off after its files
+// and before its logs is completed by the next check.
+bool LogsBehindFiles(const UpdateBundleDataInfo& info, const std::string& package, std::string_view remote,
+                     std::string_view local) {
+  StringMap<uint32_t> listed;
+  try {
+    for (const VersionLogFile& file : ParseVersionLog(local).Files) listed.insert_or_assign(file.Name, file.Crc);
+  } catch (const std::exception&) {
+    // A damaged copy lists nothing.
+  }
+  const OrderedStringMap<int64_t>* fetch = info.PackageNeedUpdateBundlesInfos.Find(package);
+  for (const VersionLogFile& file : ParseVersionLog(remote).Files) {
+    if (fetch && fetch->Contains(file.Name)) continue;
+    const auto found = listed.find(file.Name);
+    if (found == listed.end() || found->second != file.Crc) return true;
+  }
+  return false;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -139,7 +160,7 @@ void GuardedStep(const std::shared_ptr<CheckRun>& run, F&& body) {
 
 void FinishCheck(const std::shared_ptr<CheckRun>& run) {
   UpdateBundleDataInfo& info = *run->info;
-  info.NeedUpdate = info.NeedDownLoadBundleCount > 0;
+  info.NeedUpdate = info.NeedDownLoadBundleCount > 0 || !info.PackageNeedLogs.empty();
   if (!info.NeedUpdate) info.CloseCrcWriters();
   run->result.SetResult(run->info);
 }
@@ -149,7 +170,8 @@ void FinishCheck(const std::shared_ptr<CheckRun>& run) {
 void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& package, bool crcRoad,
                   std::string remote) {
   UpdateBundleDataInfo& info = *run->info;
-  std::filesystem::create_directories(RequirePath(WritablePackageFolder(package)));
+  const std::string folder = RequirePath(WritablePackageFolder(package));
+  std::filesystem::create_directories(folder);
   CrcTable& table = info.PackageCRCDictionary[package];
   table.clear();
   const std::string crcLog = RequirePath(WritablePackageFile(package, kCrcLogName));
@@ -161,15 +183,19 @@ void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& packa
   info.PackageRemoteVersionLog.Set(package, remote);
 
   ReadText(RequirePath(AssetComponent::BundleFileExistPath(package, kVersionLogsName)))
-      .OnCompleted([run, package, crcRoad, remote = std::move(remote)](const TextTask& read) {
+      .OnCompleted([run, package, crcRoad, folder, remote = std::move(remote)](const TextTask& read) {
         GuardedStep(run, [&] {
           std::string local = read.Result().value_or(std::string(kInitialVersionLog));
           SignalTask road =
-              crcRoad ? AssetComponent::CalcNeedUpdateBundleFileCRC(run->info, package, remote, std::move(local))
-                      : AssetComponent::CalcNeedUpdateBundle(run->info, package, remote, std::move(local));
-          road.OnCompleted([run](const SignalTask& done) {
+              crcRoad ? AssetComponent::CalcNeedUpdateBundleFileCRC(run->info, package, remote, local)
+                      : AssetComponent::CalcNeedUpdateBundle(run->info, package, remote, local);
+          road.OnCompleted([run, package, folder, remote, local](const SignalTask& done) {
             GuardedStep(run, [&] {
               done.Result();
+              if (LogsBehindFiles(*run->info, package, remote, local) || !InstalledLogsIntact(folder)) {
+                AssetLogHelper::Log(package + " 的本地日志与本地文件不一致，将重新获取");
+                run->info->PackageNeedLogs.push_back(package);
+              }
               CheckNextPackage(run);
             });
           });
@@ -184,6 +210,9 @@ void CheckNextPackage(const std::shared_ptr<CheckRun>& run) {
   }
   auto [package, crcRoad] = run->roads[run->next++];
   if (const std::string error = CheckPackageName(package); !error.empty()) throw Engine::Exception::Argument(error);
+  // A commit a crash cut short is completed (or rolled back) before anything of the folder is read, with
+  // or without a server.
+  if (RecoverLogCommit(RequirePath(WritablePackageFolder(package)))) AssetLogHelper::Log(package + " 的上次更新提交已恢复");
   AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
       [run, package = package, crcRoad = crcRoad](const TextTask& fetched) {
         GuardedStep(run, [&] {

@@ -23,6 +23,7 @@
 #include "content/content_errors.h"
 #include "content/download_bundle_helper.h"
 #include "content/durable_file.h"
+#include "content/log_commit.h"
 #include "content/package_paths.h"
 #include "content/update_bundle_data_info.h"
 #include "engine/game_time.h"
@@ -273,9 +274,17 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
 
 constexpr std::array<std::string_view, 3> kLoadLogs = {kFileLogsName, kDependLogsName, kGroupLogsName};
 
-void StoreVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const std::string& text) {
+using FetchedLogs = std::shared_ptr<std::vector<std::string>>;  // the load logs' texts, in kLoadLogs order
+
+// The package's logs go in together (the update's commit point), the version log with them.
+void StoreVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched,
+                     const std::string& text) {
   const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
-  CreateUpdateLogFile(WritablePackageFile(package, kVersionLogsName).Path, text);
+  std::vector<CommittedLog> logs;
+  // Stored as fetched with one line break, as the device's copies always were.
+  for (size_t i = 0; i < fetched->size(); ++i) logs.push_back({std::string(kLoadLogs[i]), (*fetched)[i] + "\n"});
+  logs.push_back({std::string(kVersionLogsName), text + "\n"});
+  CommitLogs(WritablePackageFolder(package).Path, logs);
   StoreLogs(run, packageIndex + 1);
 }
 
@@ -291,30 +300,27 @@ void GuardedLogStep(const std::shared_ptr<DownloadRun>& run, F&& body) {
 
 // The version log last: the one the check compared against (or, for a record the check did not fill, the
 // server's current one, signature checked as in the check).
-void FetchVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
+void FetchVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched) {
   const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
   if (const std::string* checked = run->info->PackageRemoteVersionLog.Find(package)) {
-    StoreVersionLog(run, packageIndex, *checked);
+    StoreVersionLog(run, packageIndex, fetched, *checked);
     return;
   }
   AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
-      [run, packageIndex, package](const LoadTask<std::optional<std::string>>& log) {
+      [run, packageIndex, package, fetched](const LoadTask<std::optional<std::string>>& log) {
         GuardedLogStep(run, [&] {
           if (run->ended) return;
           if (!log.Result()) return FailRun(run, "获取Log表失败, PackageName: " + package);
-          StoreVersionLog(run, packageIndex, *log.Result());
+          StoreVersionLog(run, packageIndex, fetched, *log.Result());
         });
       });
 }
 
-// The three load logs, one after the other; stored once all three are there.
-void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex,
-                   std::shared_ptr<std::vector<std::string>> fetched) {
+// The three load logs, one after the other, then the version log.
+void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched) {
   const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
   if (fetched->size() == kLoadLogs.size()) {
-    for (size_t i = 0; i < kLoadLogs.size(); ++i)
-      CreateUpdateLogFile(WritablePackageFile(package, kLoadLogs[i]).Path, (*fetched)[i]);
-    FetchVersionLog(run, packageIndex);
+    FetchVersionLog(run, packageIndex, fetched);
     return;
   }
   const std::string url = RemotePackageLogUrl(package, kLoadLogs[fetched->size()]).Path;
@@ -344,8 +350,9 @@ void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
   GuardedLogStep(run, [&] {
     const std::string& package = (info.PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
     const PackageType* type = info.PackageToType.Find(package);
-    if (type && *type == PackageType::Origin) return FetchVersionLog(run, packageIndex);
-    FetchLoadLogs(run, packageIndex, std::make_shared<std::vector<std::string>>());
+    auto fetched = std::make_shared<std::vector<std::string>>();
+    if (type && *type == PackageType::Origin) return FetchVersionLog(run, packageIndex, fetched);
+    FetchLoadLogs(run, packageIndex, fetched);
   });
 }
 
@@ -396,7 +403,7 @@ LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
     info->CancelUpdate();
     return LoadTask<bool>::FromResult(false);
   }
-  if (queued == 0) {
+  if (queued == 0 && info->PackageNeedLogs.empty()) {
     AssetLogHelper::LogError("没有需要下载的文件");
     info->CloseCrcWriters();
     return LoadTask<bool>::FromResult(false);
@@ -407,6 +414,10 @@ LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
     if (auto alive = weak.lock()) EndRun(alive, false);
   });
   info->RegisterProgressTick();
+  if (queued == 0) {  // only logs to repair
+    FinishFiles(run);
+    return run->done.Task();
+  }
   const int32_t parallel = std::max<int32_t>(1, AssetComponentConfig::MaxDownLoadCount);
   for (int32_t i = 0; i < parallel && !run->ended; ++i)
     if (!StartNext(run)) break;

@@ -133,7 +133,8 @@ void Decide(const RoadRef& road, const Updater::UpdateRun& run) {
     Finish(road, "下载完成");
     return;
   }
-  if (remote % 100 == 0) {
+  // Only logs to repair (an earlier update cut short, damaged logs): nothing to ask about.
+  if (remote % 100 == 0 || run->NeedDownLoadBundleCount == 0) {
     Download(road, run, false, "解压完毕");
     return;
   }

@@ -136,6 +136,7 @@ TEST_F(UpdateTest, CrcRoadReadsInBatchesOfFive) {
       remote += "\n" + name + "|" + std::to_string(name.size()) + "|" + std::to_string(Crc(name));
     }
     web->SetBody("http://content.test/Main/VersionLogs.txt", remote);
+    WriteFile(Shipped("VersionLogs.txt"), remote);  // the device's logs describe its files
 
     auto task = AssetComponent::CheckAllBundlePackageUpdate({{kPackage, true}});
     std::vector<int> inFlight;

@@ -215,6 +215,8 @@ TEST_F(UpdateDownloadTest, AnOriginPackageGetsOnlyItsVersionLogReplaced) {
 
 // The logs come after the files, the version log last: a load log that cannot be fetched leaves the old
 // version log, so the next check finds the same work again.
+// The files are in place but their logs are not: the old logs stay in use, and the next check fetches the
+// logs alone, so the update completes against a healthy server.
 TEST_F(UpdateDownloadTest, ALogThatCannotBeFetchedKeepsTheOldVersionLog) {
   Ship(1, {{"a.ab", "a"}});
   Publish(2, {{"a.ab", "a2"}});
@@ -233,7 +235,15 @@ TEST_F(UpdateDownloadTest, ALogThatCannotBeFetchedKeepsTheOldVersionLog) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->GetVersion(kPackage), (UpdateBundleDataInfo::VersionPair{1, 2})) << "still the shipped log";
   EXPECT_THAT(ToFetch(*again), IsEmpty()) << "the CRC record of a.ab stands";
-  EXPECT_FALSE(again->NeedUpdate);
+  EXPECT_TRUE(again->NeedUpdate) << "the logs are behind the files";
+  server->ResetStats();
+  ASSERT_EQ(Download(again), true);
+  EXPECT_EQ(server->GetStats().Gets("Main/a.ab"), 0);
+  for (const char* log : {"FileLogs.txt", "DependLogs.txt", "GroupLogs.txt", "VersionLogs.txt"})
+    EXPECT_EQ(ReadFile(Writable(log)), ReadFile(Served(log)) + "\n") << log;
+  auto third = Check(false);
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->NeedUpdate);
 }
 
 // The server dies mid-download: what is stored is whole and recorded, the device's logs are the old ones,
