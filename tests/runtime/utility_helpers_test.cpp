@@ -65,6 +65,7 @@ TEST_F(UtilityHelpers, SerialisersRoundTripAndRefuseForeignTypes) {
 TEST_F(UtilityHelpers, MergeAndComparer) {
   EXPECT_EQ(Call("Merged"), "1=a,2=c");
   EXPECT_EQ(Call("Sorted"), "a,bb,ccc|0");
+  EXPECT_EQ(Call("Lines"), "a,b|True");
 }
 
 TEST_F(UtilityHelpers, FileAndFolderChores) {

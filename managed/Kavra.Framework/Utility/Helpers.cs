@@ -58,6 +58,12 @@ namespace Framework.Utility.Helper
             }
             foreach (string folder in Directory.GetDirectories(path)) Directory.Delete(folder, false);
         }
+
+        // The lines of text from index count on; see the tables' reader.
+        public static List<string> ToListWithDeleteFirstLines(string text, int count)
+        {
+            return Quillon.Framework.Utility.Readers.CsvReader.ToListWithDeleteFirstLines(text, count);
+        }
     }
 
     // File chores of the tool chain. Text is UTF-8.
