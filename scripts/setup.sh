@@ -9,7 +9,7 @@ packages=(
   libmono-2.0-dev mono-runtime mono-mcs
   python3 locales curl
   libboost-dev clang libclang-rt-dev nodejs
-  libmono-system-xml4.0-cil libmono-system-core4.0-cil
+  libmono-system-xml4.0-cil libmono-system-core4.0-cil openjdk-17-jdk-headless
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "managed/glue/framework_icalls.h"
 
+#include "game/android/android_icalls.h"
 #include "game/util/support_icalls.h"
 #include "managed/glue/boot_icalls.h"
 #include "managed/glue/class_bind_icalls.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterClassBindIcalls(registry);
   RegisterMessageBoxIcalls(registry);
   Kavra::Game::RegisterSupportIcalls(registry);
+  Kavra::Game::RegisterAndroidIcalls(registry);
   RegisterBootIcalls(registry);
   RegisterBattleOutPutIcalls(registry);
   RegisterAssetComponentIcalls(registry);

@@ -2,6 +2,7 @@
 
 #include "engine/application.h"
 #include "engine/culture.h"
+#include "engine/posted_messages.h"
 #include "engine/scene_object.h"
 #include "engine/stored_settings.h"
 #include "engine/transform.h"
@@ -34,6 +35,7 @@ void EngineState::Reset() {
   Culture::Reset();
   StoredSettings::Unload();
   WebRequests::Reset();
+  PostedMessages::Clear();
 }
 
 void EngineState::TearDown() {

@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/guarded_call.h"
 #include "engine/log.h"
+#include "engine/posted_messages.h"
 #include "engine/scene_object.h"
 #include "engine/scratch.h"
 #include "engine/web_request.h"
@@ -50,6 +51,7 @@ void FrameLoop::Step(float dt) {
 
   // Finished web requests report first, so that work they start runs in this same frame.
   WebRequests::DeliverCompletions();
+  PostedMessages::Deliver();
   EngineState::Get().scenes.ProcessOperations();
   Bundle::ProcessRequests();
   RunStarts();

@@ -14,6 +14,8 @@
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/vector2.h"
+#include "engine/posted_messages.h"
+#include "game/android/android_sdk_agent.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/support_icalls.h"
 #include "game/util/timer_mgr.h"
@@ -32,6 +34,7 @@ class SupportFacade : public ::testing::Test {
     Engine::EngineState::Reset();
     Engine::FrameLoop::Get().SetClock(clock);
     Kavra::Game::RegisterSupportComponents();
+    Kavra::Game::AndroidSDKAgent::Register();
     log.emplace();
     ProbeLog::Take();
   }
@@ -106,6 +109,18 @@ TEST_F(SupportFacade, ChangingTheListDuringARunEndsIt) {
   seen.insert(seen.end(), later.begin(), later.end());
   EXPECT_EQ(seen, (Trace{"a", "b"}));
   EXPECT_TRUE((*log)->Contains("InvalidOperationException")) << "the enumerator's error is logged";
+}
+
+TEST_F(SupportFacade, TheChannelsAnswersReachGameCodeByMessageName) {
+  Engine::SceneObject::Create("SDKCallBack").AddComponent<Kavra::Game::AndroidCallBack>();
+  EXPECT_TRUE(Call("WireChannel", {"SDKCallBack"}).Unbox<bool>()) << "no activity: no channel id";
+  // What Java's Player.sendMessage posts.
+  Engine::PostedMessages::Post("SDKCallBack", "Run_LoginSuccessCallBack", "token");
+  Engine::PostedMessages::Post("SDKCallBack", "Run_LoginFailCallBack", std::nullopt);
+  Engine::PostedMessages::Post("SDKCallBack", "Run_TestCallBack", std::nullopt);
+  Engine::PostedMessages::Post("SDKCallBack", "Run_LoginOutCallBack", std::nullopt);
+  EXPECT_EQ(ProbeLog::Take(), Trace{});
+  EXPECT_EQ(Frames(1), (Trace{"login:token", "fail", "logout"}));
 }
 
 TEST(ToolbarOperations, BytesRotationAndConstructorOrder) {
