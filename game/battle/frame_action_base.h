@@ -31,7 +31,7 @@ class FrameActionBase {
   virtual void EndUpdate() = 0;
   virtual void Finish() {}
   // False once the action can no longer run (its game code is gone); the manager then drops it.
-  virtual bool IsLive() const { return true; }
+  virtual bool IsLive() const { return !LiveWhile || LiveWhile(); }
 
   // The step count of `time` seconds at the fixed step. Throws Engine::Exception
   // (System.ArgumentOutOfRangeException) for a time that is not a number or gives more steps than an int holds.
@@ -45,6 +45,8 @@ class FrameActionBase {
   Action CallBack;
   int RepeatNum = 1;
   int FrameSpace = 1;
+  // When set, the action lives only while this holds (callbacks into a domain that may unload).
+  std::function<bool()> LiveWhile;
 
  protected:
   // Draws the handle from the manager; nothing is scheduled.

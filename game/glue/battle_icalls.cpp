@@ -42,11 +42,36 @@ FrameActionManager& M() { return FrameActionManager::Instance(); }
 
 Engine::Transform* NodeOf(ObjectRef node) { return dynamic_cast<Engine::Transform*>(Runtime::EngineObjectOf(node)); }
 
+// The managed callbacks of one Create call. The action they are given to lives only while their domain is
+// loaded: after a hot reload the old game's actions are dropped at the next step instead of failing in it.
+class Callbacks {
+ public:
+  template <typename... A>
+  std::function<void(A...)> Of(ObjectRef d) {
+    if (d.IsNull()) return nullptr;
+    auto call = std::make_shared<Runtime::ManagedDelegate<void(A...)>>(d);
+    held_.push_back([call] { return call->Handle().IsHeld(); });
+    return [call](A... args) { (*call)(args...); };
+  }
+  // Binds the action under `handle` (when one was scheduled) to the callbacks' domain; returns the handle.
+  int32_t Bind(int32_t handle) {
+    if (held_.empty()) return handle;
+    if (FrameActionBase* action = FrameActionManager::Instance().Find(handle))
+      action->LiveWhile = [held = std::move(held_)] {
+        for (const auto& alive : held)
+          if (!alive()) return false;
+        return true;
+      };
+    return handle;
+  }
+
+ private:
+  std::vector<std::function<bool()>> held_;
+};
+
 template <typename... A>
 std::function<void(A...)> Callback(ObjectRef d) {
-  if (d.IsNull()) return nullptr;
-  auto call = std::make_shared<Runtime::ManagedDelegate<void(A...)>>(d);
-  return [call](A... args) { (*call)(args...); };
+  return Callbacks().Of<A...>(d);
 }
 
 // --- Actions of game code -----------------------------------------------------------------------------
@@ -138,30 +163,37 @@ void AddAction(int64_t part) {
 
 int32_t CreateMoveTo(ObjectRef node, Vector3 startPos, Vector3 endPos, float time, ObjectRef callback,
                      ObjectRef updateCallback, bool canPause) {
-  return M().CreateMoveTo(NodeOf(node), startPos, endPos, time, Callback<>(callback), Callback<>(updateCallback), canPause);
+  Callbacks c;
+  return c.Bind(M().CreateMoveTo(NodeOf(node), startPos, endPos, time, c.Of<>(callback), c.Of<>(updateCallback), canPause));
 }
 int32_t CreateMoveDir(ObjectRef node, Vector3 startPos, Vector3 endPos, float length, ObjectRef callback,
                       ObjectRef updateCallback, bool canPause) {
-  return M().CreateMoveDir(NodeOf(node), startPos, endPos, length, Callback<>(callback), Callback<>(updateCallback), canPause);
+  Callbacks c;
+  return c.Bind(M().CreateMoveDir(NodeOf(node), startPos, endPos, length, c.Of<>(callback), c.Of<>(updateCallback), canPause));
 }
 int32_t CreateRotate(ObjectRef node, float startRotation, float endRotation, float time, ObjectRef callback, bool canPause) {
-  return M().CreateRotate(NodeOf(node), startRotation, endRotation, time, Callback<>(callback), canPause);
+  Callbacks c;
+  return c.Bind(M().CreateRotate(NodeOf(node), startRotation, endRotation, time, c.Of<>(callback), canPause));
 }
 int32_t CreateTimer(float time, ObjectRef endCallBack, bool canPause, ObjectRef updateCallBack, int32_t frameSpace) {
-  return M().CreateTimer(time, Callback<>(endCallBack), canPause, Callback<int>(updateCallBack), frameSpace);
+  Callbacks c;
+  return c.Bind(M().CreateTimer(time, c.Of<>(endCallBack), canPause, c.Of<int>(updateCallBack), frameSpace));
 }
 int32_t CreateRepeatTimer(float time, ObjectRef callback, int32_t count, bool canPause) {
-  return M().CreateRepeatTimer(time, Callback<>(callback), count, canPause);
+  Callbacks c;
+  return c.Bind(M().CreateRepeatTimer(time, c.Of<>(callback), count, canPause));
 }
 int32_t CreateBessel1(ObjectRef node, Vector3 startPos, Vector3 endPos, Vector3 c1, float time, ObjectRef callback,
                       ObjectRef updateCallBack, bool canPause) {
-  return M().CreateBessel1(NodeOf(node), startPos, endPos, c1, time, Callback<>(callback), Callback<Vector2>(updateCallBack),
-                           canPause);
+  Callbacks c;
+  return c.Bind(M().CreateBessel1(NodeOf(node), startPos, endPos, c1, time, c.Of<>(callback), c.Of<Vector2>(updateCallBack),
+                                  canPause));
 }
 int32_t CreateBessel2(ObjectRef node, Vector3 startPos, Vector3 endPos, Vector3 c1, Vector3 c2, float time,
                       ObjectRef callback, ObjectRef updateCallBack, bool canPause) {
-  return M().CreateBessel2(NodeOf(node), startPos, endPos, c1, c2, time, Callback<>(callback),
-                           Callback<Vector2>(updateCallBack), canPause);
+  Callbacks c;
+  return c.Bind(M().CreateBessel2(NodeOf(node), startPos, endPos, c1, c2, time, c.Of<>(callback),
+                                  c.Of<Vector2>(updateCallBack), canPause));
 }
 void OnFrameMove() { M().OnFrameMove(); }
 void RemoveActionByHandle(int32_t handle) { M().RemoveActionByHandle(handle); }

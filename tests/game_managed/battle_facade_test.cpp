@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/engine_state.h"
 #include "game/battle/frame_action_manager.h"
 #include "game_managed/game_facade.h"
@@ -50,6 +53,19 @@ TEST_F(BattleFacade, AnActionClassOfGameCodeIsSteppedByTheManager) {
 TEST_F(BattleFacade, AFailingCallbackReachesTheCallerAfterThePass) {
   GameCode game;
   EXPECT_EQ(game.Text("HotUpdateScripts.Battle.BattleUse", "ThrowingCallback"), "from the callback 1");
+}
+
+TEST_F(BattleFacade, ActionsOfAnUnloadedGameAreDroppedAtTheNextStep) {
+  auto game = std::make_unique<GameCode>("old game");
+  const int handle = game->Call("HotUpdateScripts.Battle.BattleUse", "ScheduleTicker").Unbox<int32_t>();
+  FrameActionManager& m = FrameActionManager::Instance();
+  m.OnFrameMove();
+  ASSERT_EQ(m.RunningHandles(), std::vector<int>{handle});
+  game->Unload();
+  EXPECT_NO_THROW(m.OnFrameMove()) << "its callbacks are gone with the domain";
+  EXPECT_FALSE(m.CheckHandle(handle));
+  m.OnFrameMove();
+  EXPECT_TRUE(m.RunningHandles().empty());
 }
 
 TEST_F(BattleFacade, PathsAndRandomsFromGameCode) {
