@@ -17,6 +17,7 @@
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/managed_values.h"
+#include "runtime/member.h"
 #include "runtime/method.h"
 #include "runtime/wrapped_object.h"
 
@@ -61,6 +62,17 @@ std::vector<Engine::Component*> AdaptorsBelow(const Engine::SceneObject& root) {
   root.GetComponentsInChildren(all, true);
   std::erase_if(all, [](Engine::Component* c) { return dynamic_cast<IHotAdaptor*>(c) == nullptr; });
   return all;
+}
+
+// A copied KBehaviour still names its source's scene object: reset it, then give it the copy's, as binding
+// does.
+void RebaseKBehaviour(const Runtime::Domain& domain, ObjectRef copy, const Runtime::Class& type, Engine::SceneObject& owner) {
+  ObjectRef face = ClassBindEngineObjects::Wrap(domain, &owner);
+  if (const Runtime::Method* reset = type.FindMethod("ResetKBehaviour", 1))
+    reset->Invoke(copy, {face});
+  else if (const Runtime::Method* plain = type.FindMethod("ResetKBehaviour", 0))
+    plain->Invoke(copy, {});
+  if (const Runtime::Field* field = type.FindField("_sceneObject"); field != nullptr && !field->IsStatic()) field->Set(copy, face);
 }
 
 ObjectRef Clone(const Facade::CloneCall& call) {
@@ -115,9 +127,7 @@ ObjectRef DoInstantiate(const Engine::SceneObject& ins, Engine::SceneObject& res
     const Runtime::Class& copyType = domain.ClassOf(copy);
     if (!result && type != nullptr && &copyType == type) result = copy;
     to.ResetHot();
-    if (kBehaviour != nullptr && kBehaviour->IsAssignableFrom(copyType))
-      if (const Runtime::Method* reset = copyType.FindMethod("ResetKBehaviour", 1))
-        reset->Invoke(copy, {ClassBindEngineObjects::Wrap(domain, &copies[i]->Owner())});
+    if (kBehaviour != nullptr && kBehaviour->IsAssignableFrom(copyType)) RebaseKBehaviour(domain, copy, copyType, copies[i]->Owner());
     to.BindHot(&domain, copy);
     to.WakeUp();
   }

@@ -6,7 +6,7 @@
 // carrying both a ClassBind and an adaptor loses that ClassBind at once (its classes arrive with the copies),
 // and each copied adaptor, paired with its source in hierarchy order, gets a member-wise copy of the
 // source's managed object (a warning is logged per copy), is reset (every adaptor kind, so each copy wakes
-// once; a "Kavra.Core.KBehaviour" copy also gets "ResetKBehaviour" with its scene object), bound and woken.
+// once; a "Kavra.Core.KBehaviour" copy gets "ResetKBehaviour" and then its own scene object), bound and woken.
 //
 // Asked of a managed component, the whole scene object is cloned and the copy of that component returned;
 // of a scene object, the clone; of a native component, the engine's copy of it, unrepaired (also when a

@@ -108,5 +108,29 @@ TEST_F(CloneRedirections, ClassBindOnlyClonesAreBoundAndBothKindsLoseTheirClassB
   EXPECT_EQ(Traced(), "Both.Copied.Awake value=0|Both(Clone).Copied.Awake value=0");
 }
 
+TEST_F(CloneRedirections, ABoundPlainClassIsCopiedWokenOnceAndNamesItsOwnSceneObject) {
+  Engine::SceneObject& keeper = Engine::SceneObject::Create("Keeper");
+  auto& bind = keeper.AddComponent<ClassBind>();
+  Kavra::Core::ClassData entry;
+  entry.classNamespace = "HotUpdateScripts.Binding";
+  entry.className = "Counter";
+  bind.scriptsToBind.emplace_back(std::move(entry));
+  Kavra::Core::ClassBindMgr::DoBind(bind);
+  world.Step();
+  ASSERT_EQ(Events(), "Counter.Awake start=0");
+
+  Engine::SceneObject& copy = ObjectOf(Call("Clone", {Face(keeper), 1, nullptr}));
+  world.Step();
+  EXPECT_EQ(Events(), "Counter.Awake start=0|Counter.Awake start=0") << "the copy woke once";
+  const Kavra::Core::IHotAdaptor* copied = nullptr;
+  for (size_t i = 0; i < copy.ComponentCount(); ++i)
+    if (auto* adaptor = dynamic_cast<const Kavra::Core::IHotAdaptor*>(&copy.ComponentAt(i))) copied = adaptor;
+  ASSERT_NE(copied, nullptr);
+  Runtime::ObjectRef instance = copied->HotInstance();
+  ASSERT_TRUE(instance);
+  EXPECT_EQ(domain->ClassOf(instance).FindProperty("SceneObjectSeen")->Get(instance), Face(copy))
+      << "not the source's scene object";
+}
+
 }  // namespace
 }  // namespace KavraTest
