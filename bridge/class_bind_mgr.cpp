@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "bridge/class_bind.h"
@@ -9,6 +10,7 @@
 #include "bridge/class_bind_icalls.h"
 #include "core/log.h"
 #include "core/tools.h"
+#include "engine/exception.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
 
@@ -32,6 +34,12 @@ void Run(Pass pass, ClassBind& cb, ClassData& entry) {
         cb.Active(entry);
         break;
     }
+  } catch (const Engine::Exception& e) {
+    // Game code's failures (its "Awake" runs in the activation pass) carry their managed stack trace.
+    std::string text = cb.ErrorPrefix() + entry.GetClassTypeName() + "：" + e.what();
+    const std::optional<std::string> trace = e.DataValue("StackTrace");
+    if (trace && !trace->empty()) text += "\n" + *trace;
+    Log::PrintError(text);
   } catch (const std::exception& e) {
     Log::PrintError(cb.ErrorPrefix() + entry.GetClassTypeName() + "：" + e.what());
   } catch (...) {

@@ -60,8 +60,9 @@ class Tools {
   // --- Scene objects and adaptor components ------------------------------------------------------------
   // A scene object itself, a component's scene object; none for anything else.
   static Engine::SceneObject* GetSceneObject(Engine::Object* object);
-  // The scene object of the adaptor component hosting a managed component instance; none when the
-  // instance is no component or no adaptor hosts it.
+  // A managed wrapper's scene object (the scene object itself, a component's owner), else the scene object of
+  // the adaptor component hosting a managed component instance; none when the instance is no component or
+  // no adaptor hosts it.
   static Engine::SceneObject* GetSceneObject(Runtime::ObjectRef instance);
   static Engine::SceneObject* FindSceneObjectForHotClass(Runtime::ObjectRef instance);
   // Every active adaptor component of the loaded scenes.
@@ -129,7 +130,12 @@ class Tools {
     Runtime::GcHandle managed;
     bool IsEmpty() const { return native == nullptr && !managed.IsHeld(); }
   };
+  // A component that already is of fieldType (a hosted instance assignable to it) is the value itself, so
+  // two components of one type on one object are two values.
   static SceneValue GetInstanceFromSceneObject(const Runtime::Class& fieldType, Engine::Object* object);
+  // The same for a managed object: itself when it is assignable to fieldType, else what its engine object
+  // gives (a wrapper's); empty for anything else.
+  static SceneValue GetInstanceFromSceneObject(const Runtime::Class& fieldType, Runtime::ObjectRef object);
   // Builds the value of an array or List<T> field: from texts (primitive), else from engine objects (each
   // item as GetInstanceFromSceneObject gives it; none where nothing fits), else empty. False for a field of
   // another kind. Items that are not assignable to the element type are left none.

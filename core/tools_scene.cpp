@@ -8,6 +8,7 @@
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/method.h"
+#include "runtime/wrapped_object.h"
 
 namespace Kavra::Core {
 
@@ -52,7 +53,11 @@ Engine::SceneObject* Tools::GetSceneObject(Engine::Object* object) {
   return nullptr;
 }
 
-Engine::SceneObject* Tools::GetSceneObject(Runtime::ObjectRef instance) { return FindSceneObjectForHotClass(instance); }
+Engine::SceneObject* Tools::GetSceneObject(Runtime::ObjectRef instance) {
+  // A wrapper of a scene object or of a component (a hosted script component is its adaptor's wrapper).
+  if (Engine::SceneObject* sceneObject = Runtime::SceneObjectOf(instance)) return sceneObject;
+  return FindSceneObjectForHotClass(instance);
+}
 
 Engine::SceneObject* Tools::FindSceneObjectForHotClass(Runtime::ObjectRef instance) {
   if (!instance) return nullptr;

@@ -15,6 +15,7 @@
 #include "runtime/marshal.h"
 #include "runtime/member.h"
 #include "runtime/method.h"
+#include "runtime/wrapped_object.h"
 
 namespace Kavra::Core {
 
@@ -96,6 +97,20 @@ Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldT
   Engine::SceneObject* sceneObject = GetSceneObject(object);
   if (sceneObject == nullptr) return value;
   const std::string& name = fieldType.FullName();
+  // The component itself when it already has the wanted type.
+  if (auto* component = dynamic_cast<Engine::Component*>(object); component != nullptr && !component->IsBeingDestroyed()) {
+    const auto* adaptor = dynamic_cast<const IHotAdaptor*>(component);
+    if (adaptor != nullptr && adaptor->HotDomain() == &fieldType.Owner()) {
+      Runtime::ObjectRef instance = adaptor->HotInstance();
+      if (instance && fieldType.IsAssignableFrom(fieldType.Owner().ClassOf(instance))) {
+        value.managed = Runtime::GcHandle::Strong(instance);
+        return value;
+      }
+    } else if (IsEngineFacade(fieldType) && component->TypeName() == fieldType.Name()) {
+      value.native = component;
+      return value;
+    }
+  }
   if (name == "Engine.SceneObject") {
     value.native = sceneObject;
     return value;
@@ -121,6 +136,16 @@ Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldT
   // An engine component type: the scene object's component registered under the class's name.
   if (Engine::ComponentRegistry::Get().Find(fieldType.Name()) != nullptr) value.native = sceneObject->GetComponent(fieldType.Name());
   return value;
+}
+
+Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldType, Runtime::ObjectRef object) {
+  SceneValue value;
+  if (!object) return value;
+  if (fieldType.IsAssignableFrom(fieldType.Owner().ClassOf(object))) {
+    value.managed = Runtime::GcHandle::Strong(object);
+    return value;
+  }
+  return GetInstanceFromSceneObject(fieldType, Runtime::EngineObjectOf(object));
 }
 
 namespace {

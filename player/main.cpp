@@ -19,6 +19,7 @@
 #include "content/asset_component.h"
 #include "player/boot.h"
 #include "player/exit_status.h"
+#include "player/pause_signals.h"
 #include "player/player_options.h"
 #include "player/stepped_clock.h"
 #include "player/terminal_log.h"
@@ -73,6 +74,7 @@ void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
   for (int frame = 0;; ++frame) {
     if (Engine::Application::QuitRequested()) break;
     if (options.frames && frame >= *options.frames) break;
+    Player::ApplyPauseSignals();
     view.Poll();
     const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
     const float interval = 1.0f / static_cast<float>(rate);
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   }
 
   Player::InstallTerminalLog();
+  Player::InstallPauseSignals();
   // Dialogs: a key when a person is at the terminal; else --answer, else the first button.
   const Player::DialogAnswer answer =
       options.answer ? Player::ParseDialogAnswer(*options.answer).value_or(Player::DialogAnswer::First)

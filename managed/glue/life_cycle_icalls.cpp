@@ -28,7 +28,6 @@ namespace {
 using Core::CoroutineMgr;
 using Core::LifeCycleMgr;
 using Runtime::ObjectRef;
-using Text = std::optional<std::string>;
 
 enum List : int32_t { Awake = 0, Enable = 1, Start = 2, Fixed = 3, Update = 4, Late = 5 };
 
@@ -62,10 +61,11 @@ Core::Guid GuidOf(const std::vector<std::byte>& bytes) {
 void InitializeDispatcher() { LifeCycleMgr::Initialize(); }
 bool HasDispatcher() { return LifeCycleMgr::Instance() != nullptr; }
 
-void AddEntry(int32_t list, ObjectRef instance, Text method, ObjectRef parent, bool withParent) {
+void AddEntry(int32_t list, ObjectRef instance, ObjectRef method, ObjectRef parent, bool withParent) {
   LifeCycleMgr& dispatcher = Dispatcher();
   const Core::ObjectKey key = KeyOf(instance);
-  Core::LifeCycleAction action = ManagedMethodAction(key, method.value_or(""));
+  // The facade binds the method into a delegate, so the entry calls exactly what reflection would.
+  Core::LifeCycleAction action = ManagedAction(method);
   // The scene object of `parent`, found through the same resolver as the instance's own.
   const Engine::SceneObject* parentObject = nullptr;
   if (withParent) {

@@ -1,6 +1,7 @@
 #include "engine/application.h"
 
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/object_ref.h"
+#include "engine/scene_object.h"
 
 namespace Engine {
 namespace {
@@ -19,6 +22,8 @@ struct State {
   std::atomic<bool> quitRequested{false};
   std::atomic<int> quitExitCode{0};
   std::atomic<bool> notifiedQuitting{false};
+  std::atomic<bool> paused{false};
+  std::atomic<bool> focused{true};
 
   std::mutex mutex;  // guards the texts and the listeners
   std::string writableDataFolder;
@@ -45,7 +50,29 @@ void Write(std::string& field, std::string value) {
   field = std::move(value);
 }
 
+// The message to every component of every object active in the hierarchy; objects that a receiver destroys
+// before their turn are skipped.
+void Broadcast(std::string_view method, bool value) {
+  std::vector<ObjectRef<SceneObject>> objects;
+  SceneObject::VisitLoaded(false, [&objects](SceneObject& o) {
+    objects.emplace_back(&o);
+    return true;
+  });
+  const std::any arg(value);
+  for (const auto& ref : objects)
+    if (SceneObject* o = ref.Get()) o->Deliver(SceneObject::Spread::Self, method, MessageArgs(&arg, 1), MessageReceiver::Optional);
+}
+
 }  // namespace
+
+bool Application::IsPaused() { return S().paused; }
+void Application::SetPaused(bool paused) {
+  if (S().paused.exchange(paused) != paused) Broadcast("OnApplicationPause", paused);
+}
+bool Application::IsFocused() { return S().focused; }
+void Application::SetFocused(bool focused) {
+  if (S().focused.exchange(focused) != focused) Broadcast("OnApplicationFocus", focused);
+}
 
 bool Application::IsEditor() { return S().editor; }
 void Application::SetEditor(bool editor) { S().editor = editor; }
@@ -119,6 +146,8 @@ void Application::Reset() {
   s.quitRequested = false;
   s.quitExitCode = 0;
   s.notifiedQuitting = false;
+  s.paused = false;
+  s.focused = true;
   std::lock_guard lock(s.mutex);
   s.writableDataFolder.clear();
   s.contentFolder.clear();

@@ -34,6 +34,15 @@ class Application {
   static int TargetFrameRate();
   static void SetTargetFrameRate(int framesPerSecond);
 
+  // Paused (sent to the background, or stopped from the terminal) and focused (has the input focus); the
+  // application starts unpaused and focused. A change sends "OnApplicationPause" or "OnApplicationFocus"
+  // with the new value to every component of every scene object active in the hierarchy.
+  // @warning Set them on the main thread: they message the scene.
+  static bool IsPaused();
+  static void SetPaused(bool paused);
+  static bool IsFocused();
+  static void SetFocused(bool focused);
+
   // Asks the player to end the run; it finishes the current frame, then stops.
   static void Quit(int exitCode = 0);
   static bool QuitRequested();
@@ -49,8 +58,8 @@ class Application {
   static void NotifyQuitting();
   static bool HasNotifiedQuitting();
 
-  // Back to the start-up state: not editor, not playing, empty folders, version "1.0", frame rate -1, no
-  // quit request, no listeners, quitting not yet raised.
+  // Back to the start-up state: not editor, not playing, not paused, focused, empty folders, version "1.0",
+  // frame rate -1, no quit request, no listeners, quitting not yet raised.
   static void Reset();
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/log.h"
+#include "engine/object_ref.h"
 #include "engine/scene_object.h"
 
 namespace Engine {
@@ -24,6 +25,21 @@ void MoveWithin(std::vector<T*>& list, T* item, size_t index) {
   if (it == list.end()) return;
   list.erase(it);
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), item);
+}
+
+// The nearest component registered as "Canvas" at or above `from` (the interface layer's canvas); null
+// when none.
+const Component* CanvasAtOrAbove(const Transform* from) {
+  for (const Transform* t = from; t != nullptr; t = t->Parent()) {
+    const SceneObject& object = t->Owner();
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+      if (object.ComponentAt(i).TypeName() == "Canvas") return &object.ComponentAt(i);
+  }
+  return nullptr;
+}
+
+void Notify(Transform* transform, SceneObject::Spread spread, std::string_view message) {
+  if (transform != nullptr) transform->Owner().Deliver(spread, message, {}, MessageReceiver::Optional);
 }
 
 }  // namespace
@@ -109,6 +125,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldValues) {
                     &self);
     return;
   }
+  // The engine's hierarchy messages, to the components of the moved objects and of both parents.
+  Transform* previousParent = parent_;
+  const Component* previousCanvas = CanvasAtOrAbove(previousParent);
+  Notify(this, SceneObject::Spread::Down, "OnBeforeTransformParentChanged");
+  // A receiver may have moved or destroyed either object meanwhile.
+  if (parent == parent_ || self.IsBeingDestroyed() || (parent != nullptr && parent->Owner().IsBeingDestroyed())) return;
   const Vector3 position = Position();
   const Quaternion rotation = Rotation();
   const Vector3 scale = LossyScale();
@@ -127,6 +149,13 @@ void Transform::SetParent(Transform* parent, bool keepWorldValues) {
     localScale_ = parent_ != nullptr ? SafeDivide(scale, parent_->LossyScale()) : scale;
   }
   self.UpdateActivation();
+  const ObjectRef<SceneObject> oldParent(previousParent != nullptr ? &previousParent->Owner() : nullptr);
+  const ObjectRef<SceneObject> newParent(parent_ != nullptr ? &parent_->Owner() : nullptr);
+  const bool canvasChanged = CanvasAtOrAbove(parent_) != previousCanvas;
+  Notify(this, SceneObject::Spread::Down, "OnTransformParentChanged");
+  if (SceneObject* o = oldParent.Get()) Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
+  if (SceneObject* o = newParent.Get()) Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
+  if (canvasChanged && !self.IsBeingDestroyed()) Notify(this, SceneObject::Spread::Down, "OnCanvasHierarchyChanged");
 }
 
 Transform& Transform::Root() {

@@ -9,8 +9,9 @@ namespace Kavra.Core
     // while their condition holds; once-tasks run once when their condition turns true, and per-frame tasks
     // under a GUID. The dispatcher is native; this is its face.
     //
-    // A method is called on the entry's object without arguments; a null method makes an entry that runs
-    // nothing. The two-argument repeating entries run while the object's scene object is active in the
+    // A method is called on the entry's object without arguments, as reflection invokes it: that very
+    // method, or the object's override of a virtual one; a static one without the object. A null method makes
+    // an entry that runs nothing. The two-argument repeating entries run while the object's scene object is active in the
     // hierarchy, the three-argument ones while `parent`'s is.
     public sealed class LifeCycleMgr
     {
@@ -28,16 +29,16 @@ namespace Kavra.Core
         // The live dispatcher; null before Initialize and once it is destroyed.
         public static LifeCycleMgr Instance { get { return HasInstance() ? s_instance : null; } }
 
-        public void AddAwakeItem(object instance, MethodInfo method) { AddEntry(Awake, instance, NameOf(method), null, false); }
-        public void AddOnEnableItem(object instance, MethodInfo method) { AddEntry(Enable, instance, NameOf(method), null, false); }
-        public void AddStartItem(object instance, MethodInfo method) { AddEntry(Start, instance, NameOf(method), null, false); }
+        public void AddAwakeItem(object instance, MethodInfo method) { AddEntry(Awake, instance, ActionOf(instance, method), null, false); }
+        public void AddOnEnableItem(object instance, MethodInfo method) { AddEntry(Enable, instance, ActionOf(instance, method), null, false); }
+        public void AddStartItem(object instance, MethodInfo method) { AddEntry(Start, instance, ActionOf(instance, method), null, false); }
 
-        public void AddUpdateItem(object instance, MethodInfo method) { AddEntry(Update, instance, NameOf(method), null, false); }
-        public void AddUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Update, instance, NameOf(method), parent, true); }
-        public void AddLateUpdateItem(object instance, MethodInfo method) { AddEntry(Late, instance, NameOf(method), null, false); }
-        public void AddLateUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Late, instance, NameOf(method), parent, true); }
-        public void AddFixedUpdateItem(object instance, MethodInfo method) { AddEntry(Fixed, instance, NameOf(method), null, false); }
-        public void AddFixedUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Fixed, instance, NameOf(method), parent, true); }
+        public void AddUpdateItem(object instance, MethodInfo method) { AddEntry(Update, instance, ActionOf(instance, method), null, false); }
+        public void AddUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Update, instance, ActionOf(instance, method), parent, true); }
+        public void AddLateUpdateItem(object instance, MethodInfo method) { AddEntry(Late, instance, ActionOf(instance, method), null, false); }
+        public void AddLateUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Late, instance, ActionOf(instance, method), parent, true); }
+        public void AddFixedUpdateItem(object instance, MethodInfo method) { AddEntry(Fixed, instance, ActionOf(instance, method), null, false); }
+        public void AddFixedUpdateItem(object instance, MethodInfo method, object parent) { AddEntry(Fixed, instance, ActionOf(instance, method), parent, true); }
 
         // Tests the condition now: true runs the action at once, false queues it for the first frame whose test
         // is true. Throws ArgumentNullException for a null condition.
@@ -72,17 +73,24 @@ namespace Kavra.Core
                 RemoveEntry(list, instance);
         }
 
-        static string NameOf(MethodInfo method)
+        // The entry's work: a delegate bound to the method (virtual dispatch as reflection does it), or for a
+        // method with a result, a reflective call that drops it.
+        static Action ActionOf(object instance, MethodInfo method)
         {
             if (method == null) return null;
             if (method.GetParameters().Length != 0)
                 throw new ArgumentException("A life-cycle method takes no parameters: " + method.Name, "method");
-            return method.Name;
+            if (!method.IsStatic && instance == null) return null;
+            if (method.ReturnType == typeof(void))
+                return method.IsStatic ? (Action)Delegate.CreateDelegate(typeof(Action), method)
+                                       : (Action)Delegate.CreateDelegate(typeof(Action), instance, method);
+            object target = method.IsStatic ? null : instance;
+            return () => method.Invoke(target, ConstMgr.NullObjects);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitializeNative();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstance();
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AddEntry(int list, object instance, string method, object parent, bool withParent);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AddEntry(int list, object instance, Action action, object parent, bool withParent);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void AddOnceTask(object instance, Action action, Func<bool> condition);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern byte[] AddTask(Action action, Func<bool> condition, bool conditional);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void RemoveEntry(int list, object instance);
