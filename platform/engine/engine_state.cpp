@@ -3,6 +3,7 @@
 #include "engine/application.h"
 #include "engine/culture.h"
 #include "engine/posted_messages.h"
+#include "engine/render/render_components.h"
 #include "engine/scene_object.h"
 #include "engine/stored_settings.h"
 #include "engine/transform.h"
@@ -14,7 +15,10 @@ namespace {
 EngineState* g_state = nullptr;
 }  // namespace
 
-EngineState::EngineState() { registry.Register<Transform>("Transform"); }
+EngineState::EngineState() {
+  registry.Register<Transform>("Transform");
+  registry.Register<Camera>("Camera");
+}
 
 EngineState::~EngineState() = default;
 

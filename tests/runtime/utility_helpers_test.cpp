@@ -6,9 +6,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/log.h"
+#include "engine/render/render_components.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "ui/screen.h"
 #include "runtime/class.h"
 #include "runtime/fixture_support.h"
 #include "runtime/method.h"
@@ -16,6 +21,14 @@
 
 namespace Runtime::Testing {
 namespace {
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) parts.push_back(text.substr(start, bar - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
 
 class UtilityHelpers : public ::testing::Test {
  protected:
@@ -66,6 +79,37 @@ TEST_F(UtilityHelpers, MergeAndComparer) {
   EXPECT_EQ(Call("Merged"), "1=a,2=c");
   EXPECT_EQ(Call("Sorted"), "a,bb,ccc|0");
   EXPECT_EQ(Call("Lines"), "a,b|True");
+}
+
+TEST_F(UtilityHelpers, CameraSizesFollowTheScreensAspect) {
+  auto& holder = Engine::SceneObject::Create("Main Camera");
+  auto& camera = holder.AddComponent<Engine::Camera>();
+  holder.GetTransform().SetPosition({3, 4, 5});
+  struct Case {
+    int width, height;
+    float autoSize, byWidth;
+  };
+  // 1600 × 1080 is narrower than the 1920 × 1080 design, so the width decides: 1920 / (1600 / 1080) × 0.005,
+  // the aspect taken in single precision.
+  const float narrow = 1920.0f / (1600.0f / 1080.0f) * 0.5f / 100.0f;
+  const Case cases[] = {{2340, 1080, 5.4f, 1920.0f / (2340.0f / 1080.0f) * 0.5f / 100.0f},
+                        {1536, 2048, 12.8f, 12.8f},
+                        {1600, 1080, narrow, narrow}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Engine::UI::Screen::SetSize(c.width, c.height);
+    const std::string result = Call("CameraSizes", {"Main Camera"});
+    const auto fields = Split(result);
+    ASSERT_EQ(fields.size(), 5u) << result;
+    EXPECT_EQ(fields[0].substr(0, 5), "True:");
+    EXPECT_FLOAT_EQ(std::stof(fields[0].substr(5)), c.autoSize);
+    EXPECT_FLOAT_EQ(std::stof(fields[1]), 5.4f);
+    EXPECT_FLOAT_EQ(std::stof(fields[2]), c.byWidth);
+    EXPECT_EQ(fields[3], "True");
+    EXPECT_EQ(fields[4], "-10");
+  }
+  EXPECT_TRUE(camera.orthographic);
+  Engine::UI::Screen::Reset();
 }
 
 TEST_F(UtilityHelpers, FileAndFolderChores) {

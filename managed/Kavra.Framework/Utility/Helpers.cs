@@ -2,19 +2,61 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Text;
+using Engine;
 using Kavra.Core;
 
 namespace Framework.Utility.Helper
 {
-    // A dictionary merge (the camera and canvas sizing needs a camera the engine does not have yet).
+    // Camera sizing at 100 pixels per world unit, and a dictionary merge.
     public static class CameraHelper
     {
+        // Orthographic, sized so that the design fits the screen: by its height when the screen is wider than
+        // the design, else by its width.
+        public static void AutoCalculateVerticalCameraOrthographicSize(Camera camera, float designWidth, float designHeight)
+        {
+            camera.orthographic = true;
+            camera.orthographicSize = designWidth / designHeight < Aspect()
+                ? __calculateCameraOrthographicSizeWithDesignHeight(designHeight)
+                : __calculateCameraOrthographicSizeWithDesignWidthAndDesignScale(designWidth);
+        }
+
+        public static void CalculateCameraOrthographicSizeWithDesignHeight(Camera camera, float designHeight)
+        {
+            camera.orthographic = true;
+            camera.orthographicSize = __calculateCameraOrthographicSizeWithDesignHeight(designHeight);
+        }
+
+        // designScale is not used.
+        public static void CalculateCameraOrthographicSizeWithDesignWidthAndDesignScale(Camera camera, float designWidth,
+                                                                                          float designScale)
+        {
+            camera.orthographic = true;
+            camera.orthographicSize = __calculateCameraOrthographicSizeWithDesignWidthAndDesignScale(designWidth);
+        }
+
+        // Position (0, 0, -10), no rotation.
+        public static Camera ResetCameraTransform(Camera camera)
+        {
+            camera.transform.position = new Vector3(0f, 0f, -10f);
+            camera.transform.rotation = Quaternion.Identity;
+            return camera;
+        }
+
         // Adds the entries of second whose keys first lacks, in second's order; nothing when either is null.
         public static void Merge<K, V>(Dictionary<K, V> first, Dictionary<K, V> second)
         {
             if (first == null || second == null) return;
             foreach (KeyValuePair<K, V> entry in second)
                 if (!first.ContainsKey(entry.Key)) first.Add(entry.Key, entry.Value);
+        }
+
+        static float Aspect() { return (float)Screen.width / (float)Screen.height; }
+
+        static float __calculateCameraOrthographicSizeWithDesignHeight(float designHeight) { return designHeight * 0.5f / 100f; }
+
+        static float __calculateCameraOrthographicSizeWithDesignWidthAndDesignScale(float designWidth)
+        {
+            return designWidth / Aspect() * 0.5f / 100f;
         }
     }
 

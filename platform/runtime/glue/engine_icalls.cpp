@@ -10,6 +10,7 @@ void RegisterEngineIcalls(IcallRegistry& registry) {
   RegisterSceneIcalls(registry);
   RegisterAssetIcalls(registry);
   RegisterUiIcalls(registry);
+  RegisterRenderIcalls(registry);
 }
 
 }  // namespace Runtime

@@ -14,6 +14,7 @@ void RegisterValueTypeIcalls(IcallRegistry& registry);  // Engine.Vector2 … En
 void RegisterTimeIcalls(IcallRegistry& registry);       // Engine.Time
 void RegisterApplicationIcalls(IcallRegistry& registry);  // Engine.Application
 void RegisterSceneIcalls(IcallRegistry& registry);  // Engine.Object, .SceneObject, .Component, .Transform
+void RegisterRenderIcalls(IcallRegistry& registry);  // Engine.Camera, Engine.Screen
 void RegisterAssetIcalls(IcallRegistry& registry);  // Engine.TextFile, Engine.ShaderRecord
 void RegisterUiIcalls(IcallRegistry& registry);     // Engine.UI.Graphic, .MaskableGraphic, .VertexHelper
 
