@@ -15,6 +15,7 @@
 #include "ui/input.h"
 #include "ui/input_field.h"
 #include "ui/input_module.h"
+#include "ui/material.h"
 #include "ui/screen.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -122,6 +123,7 @@ void RegisterUiComponents() {
 }
 
 void ResetUiState() {
+  Material::Reset();
   EventSystem::Reset();
   Input::Reset();
   Screen::Reset();

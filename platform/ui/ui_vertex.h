@@ -1,7 +1,9 @@
 #pragma once
-// One vertex of an interface mesh: position, normal, tangent, colour and four texture coordinates.
+// One vertex of an interface mesh: position, normal, tangent, a colour of 8-bit channels and four texture
+// coordinates.
 
 #include "engine/color.h"
+#include "engine/color32.h"
 #include "engine/vector3.h"
 #include "engine/vector4.h"
 
@@ -11,7 +13,7 @@ struct UiVertex {
   Vector3 position;
   Vector3 normal{0, 0, -1};
   Vector4 tangent{1, 0, 0, -1};
-  Color color = Color::White();
+  Color32 color{255, 255, 255, 255};
   Vector4 uv0;
   Vector4 uv1;
   Vector4 uv2;
