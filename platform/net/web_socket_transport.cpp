@@ -14,7 +14,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -76,12 +75,18 @@ template <typename Stream>
 class StreamLink final : public Link {
  public:
   template <typename... A>
-  explicit StreamLink(A&&... args) : ws_(io_, std::forward<A>(args)...), closeTimer_(io_) {}
+  explicit StreamLink(A&&... args) : ws_(io_, std::forward<A>(args)...) {}
 
   websocket::stream<Stream>& Ws() { return ws_; }
 
   // Reads messages until the connection ends; then fails the writes left and reports the end.
   void StartReading(std::function<void(std::string)> message, std::function<void(const std::string&)> ended) {
+    // From now on the stream's own timer bounds the closing handshake, whichever side starts it.
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = CloseTimeout;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
     message_ = std::move(message);
     ended_ = std::move(ended);
     ReadNext();
@@ -102,10 +107,6 @@ class StreamLink final : public Link {
     asio::post(io_, [this] {
       if (ended_flag_ || closing_) return;
       closing_ = true;
-      closeTimer_.expires_after(CloseTimeout);
-      closeTimer_.async_wait([this](ErrorCode ec) {
-        if (!ec) beast::get_lowest_layer(ws_).socket().close(ec);
-      });
       ws_.async_close(websocket::close_code::normal, [this](ErrorCode) {});
     });
   }
@@ -146,7 +147,6 @@ class StreamLink final : public Link {
 
   void End(ErrorCode ec) {
     ended_flag_ = true;
-    closeTimer_.cancel();
     ErrorCode ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
     FailWrites();
@@ -155,7 +155,6 @@ class StreamLink final : public Link {
   }
 
   websocket::stream<Stream> ws_;
-  asio::steady_timer closeTimer_;
   beast::flat_buffer buffer_;
   std::deque<std::pair<std::string, std::function<void(bool)>>> writes_;
   std::function<void(std::string)> message_;
@@ -176,7 +175,9 @@ ErrorCode Open(LinkT& link, const WebSocketUrl& url, const std::vector<std::pair
   tcp::resolver resolver(link.Io());
   auto handshake = [&] {
     lowest.expires_never();
-    ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    timeouts.handshake_timeout = ConnectTimeout;
+    ws.set_option(timeouts);
     ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
       for (const auto& [name, value] : headers) request.set(name, value);
     }));
