@@ -30,4 +30,8 @@ void Canvas::FitToScreen() {
   rect->SetRotation(Quaternion::Identity());
 }
 
+void Canvas::NotifyHierarchy() {
+  Owner().Deliver(SceneObject::Spread::Down, "OnCanvasHierarchyChanged", {}, MessageReceiver::Optional);
+}
+
 }  // namespace Engine::UI

@@ -29,8 +29,13 @@ class Canvas : public Clonable<Canvas> {
 
  protected:
   void OnWake() override { FitToScreen(); }
+  // The objects below learn that the canvas above them changed ("OnCanvasHierarchyChanged").
+  void OnEnabled() override { NotifyHierarchy(); }
+  void OnDisabled() override { NotifyHierarchy(); }
 
  private:
+  void NotifyHierarchy();
+
   int sortingOrder_ = 0;
   uint32_t additionalChannels_ = 0;
 };

@@ -89,7 +89,7 @@ TEST_F(Behaviour, HierarchyPauseFocusAndCanvasMessagesReachABoundClass) {
   // Under a canvas and out again: the canvas above changes; between two objects under one canvas it does not.
   Engine::UI::RegisterUiComponents();
   Engine::SceneObject& canvas = Engine::SceneObject::Create("Canvas");
-  canvas.AddComponent<Engine::UI::Canvas>();
+  auto& canvasComponent = canvas.AddComponent<Engine::UI::Canvas>();
   child.GetTransform().SetParent(&canvas.GetTransform());
   EXPECT_EQ(TakeEvents("Listener"),
             "Child.before;Grandchild.before;Child.after;Grandchild.after;Right.children;Child.canvas;Grandchild.canvas;");
@@ -97,6 +97,10 @@ TEST_F(Behaviour, HierarchyPauseFocusAndCanvasMessagesReachABoundClass) {
   TakeEvents("Listener");
   child.GetTransform().SetParent(&left.GetTransform());
   EXPECT_EQ(TakeEvents("Listener"), "Child.before;Grandchild.before;Child.after;Grandchild.after;Left.children;");
+  // Switching the canvas off and on changes the canvas of everything below it.
+  canvasComponent.SetEnabled(false);
+  canvasComponent.SetEnabled(true);
+  EXPECT_EQ(TakeEvents("Listener"), "Left.canvas;Child.canvas;Grandchild.canvas;Left.canvas;Child.canvas;Grandchild.canvas;");
 }
 
 TEST_F(Behaviour, TheToolsTakeManagedWrappers) {
