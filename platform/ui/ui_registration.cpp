@@ -8,6 +8,7 @@
 #include "engine/scene_object.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/canvas_scaler.h"
 #include "ui/dropdown.h"
 #include "ui/event_system.h"
 #include "ui/event_trigger.h"
@@ -16,7 +17,9 @@
 #include "ui/input_field.h"
 #include "ui/input_module.h"
 #include "ui/material.h"
+#include "ui/particle_system.h"
 #include "ui/screen.h"
+#include "ui/scroll_rect.h"
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggle.h"
@@ -119,6 +122,9 @@ void RegisterUiComponents() {
     if (Text* t = ReadReference<Text>(s, "textComponent", ctx)) f.SetTextComponent(t);
   }));
   registry.Register<EventTrigger>("EventTrigger");
+  registry.Register<ScrollRect>("ScrollRect");
+  registry.Register<CanvasScaler>("CanvasScaler");
+  registry.Register<ParticleSystem>("ParticleSystem");
   registry.Register<InputModule>("InputModule");
 }
 
