@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/engine_state.h"
 #include "engine/frame_loop.h"
@@ -212,11 +213,10 @@ TEST_F(TimerMgrTest, TheApplicationPauseResumesOnlyWhatItPaused) {
   running.StartTimer(1.0f, Count());
   pausedByGame.StartTimer(1.0f, Count());
   pausedByGame.PauseTimer();
-  Engine::SceneObject* all[] = {&running.Owner(), &pausedByGame.Owner(), &neverStarted.Owner()};
-  for (auto* o : all) o->SendMessage("OnApplicationPause", std::any(true));
+  Engine::Application::SetPaused(true);
   EXPECT_FALSE(running._isTimer);
   for (int i = 0; i < 8; ++i) Frame();
-  for (auto* o : all) o->SendMessage("OnApplicationPause", std::any(false));
+  Engine::Application::SetPaused(false);
   EXPECT_TRUE(running._isTimer);
   EXPECT_FALSE(pausedByGame._isTimer) << "a timer the game paused stays paused";
   EXPECT_FALSE(neverStarted._isTimer) << "a timer never started does not start";
