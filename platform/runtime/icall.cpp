@@ -15,7 +15,7 @@ void IcallRegistry::Add(std::string_view managedClass, std::initializer_list<Ica
   for (const IcallEntry& entry : entries) {
     std::string full = std::string(managedClass) + "::" + entry.method;
     names_.insert(full);
-    entries_.push_back({full, entry.function});
+    entries_.push_back({full, entry.function, entry.signature});
     if (bound_) mono_add_internal_call(entries_.back().method.c_str(), entry.function);
   }
 }
@@ -30,6 +30,11 @@ std::vector<std::string> IcallRegistry::Names() const {
   std::vector<std::string> names;
   for (const auto& e : entries_) names.push_back(e.method);
   return names;
+}
+
+std::vector<IcallEntry> IcallRegistry::Entries() const {
+  std::lock_guard lock(mutex_);
+  return {entries_.begin(), entries_.end()};
 }
 
 void IcallRegistry::BindAll() {

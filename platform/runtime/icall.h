@@ -7,6 +7,8 @@
 //   IcallRegistry::Add       one table per facade class: Add("Engine.Debug", {Icall<&F>("LogText"), …})
 //   Icalls()                 the process's registry; entries added before the host starts are bound when it
 //                            starts, later ones at once
+//   IcallSignature           the managed types an entry's C++ function takes and gives, kept with the entry so
+//                            that the two sides can be compared (icall_check.h)
 //
 // A method name may carry the runtime's signature form, "Print(string)", to bind one overload; without it the
 // entry binds every overload of that name.
@@ -25,9 +27,17 @@
 
 namespace Runtime {
 
+// Managed type names as IcallType gives them: "System.Int32", "Engine.Vector3", "System.String[]", "object"
+// for any reference type, "System.Void" for no result, "?" for a C++ type without a managed name.
+struct IcallSignature {
+  std::string result;
+  std::vector<std::string> params;
+};
+
 struct IcallEntry {
   std::string method;
   const void* function;
+  IcallSignature (*signature)() = nullptr;  // none for an entry made without Icall<&F>
 };
 
 class IcallRegistry {
@@ -38,6 +48,8 @@ class IcallRegistry {
   // Whether "Namespace.Class::Method" (or its signature form) is registered.
   bool Contains(std::string_view fullName) const;
   std::vector<std::string> Names() const;
+  // Every entry, under its full name, in registration order.
+  std::vector<IcallEntry> Entries() const;
 
   // Binds every entry with the runtime and binds later ones as they come. Called by Host::Start.
   void BindAll();
@@ -52,6 +64,17 @@ class IcallRegistry {
 IcallRegistry& Icalls();
 
 namespace detail {
+template <typename T>
+std::string IcallManagedName() {
+  using D = std::decay_t<T>;
+  if constexpr (std::is_void_v<D>)
+    return "System.Void";
+  else if constexpr (requires { IcallType<D>::ManagedName(); })
+    return std::string(IcallType<D>::ManagedName());
+  else
+    return "?";
+}
+
 template <typename R>
 struct IcallResult {
   using Raw = typename IcallType<std::decay_t<R>>::Raw;
@@ -84,12 +107,15 @@ struct IcallAdapter<F> {
     SetPendingException(pending);
     if constexpr (!std::is_void_v<R>) return Result{};
   }
+
+  static IcallSignature Signature() { return {IcallManagedName<R>(), {IcallManagedName<A>()...}}; }
 };
 }  // namespace detail
 
 template <auto F>
 IcallEntry Icall(std::string_view method) {
-  return {std::string(method), reinterpret_cast<const void*>(&detail::IcallAdapter<F>::Call)};
+  return {std::string(method), reinterpret_cast<const void*>(&detail::IcallAdapter<F>::Call),
+          &detail::IcallAdapter<F>::Signature};
 }
 
 }  // namespace Runtime

@@ -57,7 +57,8 @@ ObjectRef Box(const T& value) {
 }  // namespace Marshal
 
 // How a C++ type crosses an internal call: Raw is the managed-side form, In converts a managed argument for
-// the C++ function, Out converts the C++ result back.
+// the C++ function, Out converts the C++ result back, ManagedName names the managed type it stands for
+// ("object": any reference type).
 template <typename T>
 struct IcallType;
 
@@ -67,42 +68,54 @@ struct IcallType<T> {
   using Raw = T;
   static T In(Raw v) { return v; }
   static Raw Out(T v) { return v; }
+  static std::string ManagedName() {
+    if constexpr (PrimitiveValue<T>)
+      return std::string(ManagedNameOf<T>());
+    else
+      return "?";  // e.g. long long, which no managed number matches by name
+  }
 };
 template <>
 struct IcallType<bool> {
   using Raw = uint8_t;  // the managed bool
   static bool In(Raw v) { return v != 0; }
   static Raw Out(bool v) { return v ? 1 : 0; }
+  static std::string ManagedName() { return "System.Boolean"; }
 };
 template <MirrorStruct T>
 struct IcallType<T> {
   using Raw = T;
   static T In(Raw v) { return v; }
   static Raw Out(T v) { return v; }
+  static std::string ManagedName() { return std::string(ManagedNameOf<T>()); }
 };
 template <>
 struct IcallType<std::string> {
   using Raw = MonoString*;
   static std::string In(Raw v) { return Marshal::ToUtf8(v); }
   static Raw Out(const std::string& v) { return Marshal::NewString(v); }
+  static std::string ManagedName() { return "System.String"; }
 };
 template <>
 struct IcallType<std::optional<std::string>> {
   using Raw = MonoString*;
   static std::optional<std::string> In(Raw v) { return Marshal::ToOptionalUtf8(v); }
   static Raw Out(const std::optional<std::string>& v) { return v ? Marshal::NewString(*v) : nullptr; }
+  static std::string ManagedName() { return "System.String"; }
 };
 template <>
 struct IcallType<ObjectRef> {
   using Raw = MonoObject*;
   static ObjectRef In(Raw v) { return ObjectRef(v); }
   static Raw Out(ObjectRef v) { return v.Raw(); }
+  static std::string ManagedName() { return "object"; }
 };
 template <>
 struct IcallType<std::vector<std::byte>> {
   using Raw = MonoArray*;
   static std::vector<std::byte> In(Raw v) { return Marshal::ToBytes(v); }
   static Raw Out(const std::vector<std::byte>& v) { return Marshal::NewByteArray(v); }
+  static std::string ManagedName() { return "System.Byte[]"; }
 };
 
 template <typename T>
@@ -117,6 +130,7 @@ struct IcallType<std::vector<T>> {
   static Raw Out(const std::vector<T>& v) {
     return Marshal::NewValueArray(ManagedNameOf<T>(), sizeof(T), v.data(), v.size());
   }
+  static std::string ManagedName() { return std::string(ManagedNameOf<T>()) + "[]"; }
 };
 // bool[] crosses as the managed one-byte booleans.
 template <>
@@ -131,12 +145,14 @@ struct IcallType<std::vector<bool>> {
     std::vector<uint8_t> bytes(v.begin(), v.end());
     return Marshal::NewValueArray("System.Boolean", 1, bytes.data(), bytes.size());
   }
+  static std::string ManagedName() { return "System.Boolean[]"; }
 };
 template <>
 struct IcallType<std::vector<std::string>> {
   using Raw = MonoArray*;
   static std::vector<std::string> In(Raw v) { return Marshal::ToStrings(v); }
   static Raw Out(const std::vector<std::string>& v) { return Marshal::NewStringArray(v); }
+  static std::string ManagedName() { return "System.String[]"; }
 };
 // A list that may be none (null array).
 template <>
@@ -147,6 +163,7 @@ struct IcallType<std::optional<std::vector<std::string>>> {
     return Marshal::ToStrings(v);
   }
   static Raw Out(const std::optional<std::vector<std::string>>& v) { return v ? Marshal::NewStringArray(*v) : nullptr; }
+  static std::string ManagedName() { return "System.String[]"; }
 };
 
 }  // namespace Runtime
