@@ -37,6 +37,8 @@ namespace Engine
             if (!typeof(Component).IsAssignableFrom(type))
                 throw new ArgumentException("GetComponent needs a component type, not " + type.FullName + ".", "type");
             if (Internal.Redirected.IsHosted(type)) return (Component)Internal.Redirected.GetComponent(objectId, type);
+            Func<SceneObject, Component> face = Internal.ComponentFaces.FinderOf(type);
+            if (face != null) return face(this);
             ulong id = GetComponentId(objectId, type.Name);
             return id == 0 ? null : Wrap(id, () => (Component)Activator.CreateInstance(type, true));
         }

@@ -6,6 +6,8 @@
 
 #include "core/hot_adaptor.h"
 #include "engine/component.h"
+#include "engine/exception.h"
+#include "engine/scene_object.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/domain.h"
 #include "runtime/icall.h"
@@ -36,6 +38,18 @@ Runtime::ObjectRef InstanceOf(uint64_t id) {
   return adaptor->HotInstance();
 }
 
+Runtime::ObjectRef FirstHostedOn(uint64_t sceneObjectId) {
+  auto* sceneObject = dynamic_cast<Engine::SceneObject*>(Engine::Object::Find(Engine::ObjectId::FromPacked(sceneObjectId)));
+  if (sceneObject == nullptr) throw Engine::Exception::NullReference("The scene object behind this wrapper no longer exists.");
+  const Runtime::Domain* domain = Runtime::Domain::Current();
+  for (size_t i = 0; i < sceneObject->ComponentCount(); ++i) {
+    const Core::IHotAdaptor* adaptor = ScriptAdaptor(&sceneObject->ComponentAt(i));
+    if (adaptor != nullptr && adaptor->HotDomain() == domain)
+      if (Runtime::ObjectRef hosted = adaptor->HotInstance()) return hosted;
+  }
+  return {};
+}
+
 }  // namespace
 
 void RegisterHotComponentAdapterIcalls(Runtime::IcallRegistry& registry) {
@@ -43,6 +57,7 @@ void RegisterHotComponentAdapterIcalls(Runtime::IcallRegistry& registry) {
   registry.Add("Kavra.Core.HotComponentAdapter/Adaptor", {
                                                              Icall<&AdaptorIdOf>("AdaptorIdOf"),
                                                              Icall<&InstanceOf>("InstanceOf"),
+                                                             Icall<&FirstHostedOn>("FirstHostedOn"),
                                                          });
 }
 

@@ -95,6 +95,7 @@ TEST_F(Services, TheScriptAdaptorIsReachedFromItsHostedComponent) {
   Runtime::GcHandle second = host("Second");
   EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}), "instance:True interface:True same:True object:First enabled:True domain:True");
   EXPECT_EQ(game.Text("Adaptors", "InList", {Arg(first), Arg(second)}), "2:True:1");
+  EXPECT_EQ(game.Text("Adaptors", "ByGetComponent", {Arg(first)}), "same:True/True");
 
   Engine::SceneObject::Find("First")->GetComponent<Adaptor>()->SetEnabled(false);
   EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}), "instance:True interface:True same:True object:First enabled:False domain:True");

@@ -5,7 +5,7 @@ namespace Kavra.Core
 {
     // The adaptor of managed classes deriving from Engine.ScriptComponent. Its native component hosts one
     // object of such a class on a scene object; the hosted object is that component's managed face, so game
-    // code reaches the component itself through Adaptor.Of.
+    // code reaches the component itself through Adaptor.Of, or GetComponent<HotComponentAdapter.Adaptor>().
     public sealed class HotComponentAdapter
     {
         HotComponentAdapter() { }
@@ -32,6 +32,13 @@ namespace Kavra.Core
                 return face;
             }
 
+            // GetComponent's face: the first such adaptor on the object that hosts an object of this domain.
+            static Adaptor FaceOn(Engine.SceneObject sceneObject)
+            {
+                var hosted = FirstHostedOn(sceneObject.objectId) as Engine.Component;
+                return (object)hosted == null ? null : Of(hosted);
+            }
+
             // The hosted object; null once the component is destroyed.
             public object instance { get { return InstanceOf(objectId); } }
             public object Instance { get { return instance; } }
@@ -42,6 +49,7 @@ namespace Kavra.Core
 
             [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong AdaptorIdOf(Engine.Component component);
             [MethodImpl(MethodImplOptions.InternalCall)] static extern object InstanceOf(ulong id);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern object FirstHostedOn(ulong sceneObjectId);
         }
     }
 }

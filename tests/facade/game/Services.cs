@@ -100,6 +100,15 @@ namespace HotUpdateScripts.Facade
                    " domain:" + (adaptor.appdomain == AppDomain.CurrentDomain);
         }
 
+        // GetComponent of the adaptor's class, on its object and through one of its components.
+        public static string ByGetComponent(Engine.Component component)
+        {
+            var onObject = component.sceneObject.GetComponent<HotComponentAdapter.Adaptor>();
+            var onComponent = component.GetComponent(typeof(HotComponentAdapter.Adaptor));
+            if ((object)onObject == null) return "none";
+            return "same:" + ReferenceEquals(onObject, HotComponentAdapter.Adaptor.Of(component)) + "/" + ReferenceEquals(onComponent, onObject);
+        }
+
         // Adaptors kept in a list, as game code may.
         public static string InList(Engine.Component a, Engine.Component b)
         {
