@@ -43,7 +43,7 @@ class MapEditorUtil {
   std::function<std::shared_ptr<const Engine::SkeletonData>(std::string_view)> skeletonLoader;
 
   // The skeleton runtime's package name, the folder of its resources.
-  static constexpr std::string_view SkeletonPackage = "Skeleton";
+  static constexpr std::string_view SkeletonPackage = Engine::SkeletonPackage;
   // The tile looks.
   static constexpr std::string_view UsableTile = "MapTile_Usable";
   static constexpr std::string_view BlockedTile = "MapTile_Blocked";

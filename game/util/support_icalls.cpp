@@ -12,6 +12,7 @@
 #include "content/crc32.h"
 #include "engine/exception.h"
 #include "engine/object.h"
+#include "game/skeleton/skeleton_icalls.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/digests.h"
 #include "game/util/timer_mgr.h"
@@ -109,11 +110,13 @@ void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
   registry.Add("Framework.Utility.Crypto.Crc32Crypto", {Icall<&GetCRC32>("GetCRC32Native")});
   registry.Add("Framework.Utility.Crypto.MD5Crypto", {Icall<&Md5>("Md5Native")});
   registry.Add("Framework.Utility.Crypto.Base64Crypto", {Icall<&Encode>("EncodeNative"), Icall<&Decode>("DecodeNative")});
+  Framework::Skeleton::RegisterSkeletonIcalls(registry);
 }
 
 void RegisterSupportComponents() {
   TimerMgr::Register();
   CilpFPS::Register();
+  Framework::Skeleton::RegisterSkeletonComponents();
 }
 
 }  // namespace Kavra::Game

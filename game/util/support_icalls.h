@@ -1,6 +1,6 @@
 #pragma once
-// The internal calls of the support components' managed faces (TimerMgr, CilpFPS in Kavra.Framework.dll),
-// and the registration of their component types.
+// The internal calls of the support components' managed faces (TimerMgr, CilpFPS, the skeleton wrappers in
+// Kavra.Framework.dll), and the registration of their component types.
 
 namespace Runtime {
 class IcallRegistry;

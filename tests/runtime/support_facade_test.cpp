@@ -1,5 +1,6 @@
-// Named timers and frame-spread runs as game code uses them: managed callbacks called from the native
-// components on the frame loop, the wrappers game code holds, and failures inside managed callbacks.
+// Named timers, frame-spread runs and skeleton wrappers as game code uses them: managed callbacks called
+// from the native components on the frame loop, the wrappers game code holds, and failures inside managed
+// callbacks.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "engine/scene_object.h"
 #include "engine/vector2.h"
 #include "engine/posted_messages.h"
+#include "engine/render/render_components.h"
+#include "game/skeleton/anim_event_listener.h"
+#include "game/skeleton/skeleton_object.h"
 #include "game/android/android_sdk_agent.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/support_icalls.h"
@@ -44,8 +48,9 @@ class SupportFacade : public ::testing::Test {
     if (f.domain) f.domain->Unload();
   }
 
-  ObjectRef Call(const char* method, std::initializer_list<Arg> args = {}) {
-    return calls.FindMethod(method, static_cast<int>(args.size()))->Invoke(nullptr, args);
+  ObjectRef Call(const char* method, std::initializer_list<Arg> args = {}) { return CallIn(calls, method, args); }
+  ObjectRef CallIn(Class& type, const char* method, std::initializer_list<Arg> args) {
+    return type.FindMethod(method, static_cast<int>(args.size()))->Invoke(nullptr, args);
   }
   Trace Frames(int n, float dt = 0.25f) {
     for (int i = 0; i < n; ++i) {
@@ -121,6 +126,61 @@ TEST_F(SupportFacade, TheChannelsAnswersReachGameCodeByMessageName) {
   Engine::PostedMessages::Post("SDKCallBack", "Run_LoginOutCallBack", std::nullopt);
   EXPECT_EQ(ProbeLog::Take(), Trace{});
   EXPECT_EQ(Frames(1), (Trace{"login:token", "fail", "logout"}));
+}
+
+// Skeleton wrappers spawned natively with data, as a scene would place them, and played from C#.
+class SkeletonFacade : public SupportFacade {
+ protected:
+  template <class W>
+  W& Make(const char* name) {
+    auto& wrapper = Engine::SceneObject::Create(name).AddComponent<W>();
+    auto data = std::make_shared<Engine::SkeletonData>();
+    data->animations = {{"idle", 1.2f}, {"run", 2.0f}};
+    data->skins = {"red"};
+    wrapper.skeletonDataAsset = data;
+    wrapper.Initialize(true);
+    return wrapper;
+  }
+  ObjectRef Call(const char* method, std::initializer_list<Arg> args = {}) { return CallIn(skeletons, method, args); }
+  Class& skeletons = f.Type("HotUpdateScripts.SkeletonCalls");
+};
+
+TEST_F(SkeletonFacade, GameCodeSpawnsPlaysAndQueuesByName) {
+  Framework::Skeleton::SkeletonObject& hero = Make<Framework::Skeleton::SkeletonObject>("hero");
+  EXPECT_EQ(Call("Spawn", {"hero"}).Utf8(), "100 0 hero 7 red Left");
+  EXPECT_EQ(hero.Skin(), "red");
+  EXPECT_EQ(Call("Play", {"hero"}).Utf8(), "2.4 0 2 0 idle Right 180");
+  EXPECT_EQ(Frames(2), Trace{});
+  EXPECT_EQ(Frames(1), Trace{"done idle on 0"}) << "idle at scale 2 ends after 0.6 s";
+  hero.TimeScale = 0.5f;
+  EXPECT_FLOAT_EQ(Call("Queue", {"hero"}).Unbox<float>(), 1.0f) << "AddAction uses the component's scale";
+  EXPECT_EQ(Frames(15), Trace{});
+  EXPECT_EQ(Frames(1), Trace{"queued run"});
+  EXPECT_FLOAT_EQ(Call("Missing", {"hero"}).Unbox<float>(), 0.0f);
+  EXPECT_TRUE((*log)->Contains("【必须解决】Skeleton hero - 设置动作失败， Action Name: fly"));
+}
+
+TEST_F(SkeletonFacade, LooksAndPartialPlayReachTheNativeWrappers) {
+  Framework::Skeleton::SkeletonObject& hero = Make<Framework::Skeleton::SkeletonObject>("hero");
+  Call("Looks", {"hero"});
+  EXPECT_EQ(hero.color, Engine::Color::Red());
+  EXPECT_EQ(hero.Renderer()->propertyBlock.at("_BlurRadius"), 3.0f);
+  EXPECT_FALSE(hero.Renderer()->enabled);
+
+  Framework::Skeleton::SkeletonUIObject& ui = Make<Framework::Skeleton::SkeletonUIObject>("panel");
+  Call("PartialPlay", {"panel"});
+  EXPECT_FLOAT_EQ(ui.State()->GetCurrent(0)->animationStart, 0.5f);
+  EXPECT_FLOAT_EQ(ui.State()->GetCurrent(0)->animationEnd, 1.5f);
+  EXPECT_FLOAT_EQ(ui.TimeScale, 2.0f);
+  EXPECT_EQ(ui.color, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST_F(SkeletonFacade, AnimationEventsRunManagedActions) {
+  auto& fx = Engine::SceneObject::Create("fx");
+  fx.AddComponent<Framework::Skeleton::AnimEventListener>();
+  Call("Listen", {"fx"});
+  for (const char* method : {"Begin", "Loop", "End"}) fx.SendMessage(method);
+  EXPECT_EQ(ProbeLog::Take(), (Trace{"begin", "end"}));
 }
 
 TEST(ToolbarOperations, BytesRotationAndConstructorOrder) {

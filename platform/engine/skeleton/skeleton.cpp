@@ -73,13 +73,17 @@ void AnimationState::Update(float dt) {
     for (auto& listener : entry->Complete) listener(*entry);
 }
 
-void SkeletonAnimation::Initialize(bool overwrite) {
+void SkeletonComponent::Initialize(bool overwrite) {
   if (state_ && !overwrite) return;
   state_ = std::make_unique<AnimationState>(skeletonDataAsset);
+}
+
+void SkeletonAnimation::Initialize(bool overwrite) {
+  SkeletonComponent::Initialize(overwrite);
   if (!Owner().GetComponent<MeshRenderer>()) Owner().AddComponent<MeshRenderer>();
 }
 
-void SkeletonAnimation::SetSkin(const std::string& skin) {
+void SkeletonComponent::SetSkin(const std::string& skin) {
   if (skeletonDataAsset && !skeletonDataAsset->skins.empty() &&
       std::find(skeletonDataAsset->skins.begin(), skeletonDataAsset->skins.end(), skin) == skeletonDataAsset->skins.end())
     throw Exception::Argument("Skin not found: " + skin);
@@ -88,7 +92,7 @@ void SkeletonAnimation::SetSkin(const std::string& skin) {
 
 MeshRenderer* SkeletonAnimation::Renderer() const { return Owner().GetComponent<MeshRenderer>(); }
 
-void SkeletonAnimation::OnUpdate() {
+void SkeletonComponent::OnUpdate() {
   if (state_) state_->Update(Time::DeltaTime() * TimeScale);
 }
 

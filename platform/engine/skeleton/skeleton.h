@@ -4,8 +4,10 @@
 //   SkeletonData       a skeleton's animations (name → duration in seconds) and skins
 //   TrackEntry         one animation playing on a track: times, time scale, completion listeners
 //   AnimationState     tracks of entries: set, queue, clear; advanced by Update(dt)
-//   SkeletonAnimation  the world skeleton component: data, skin, colour, state; its object gets a
-//                      MeshRenderer; each frame its state advances by the scaled frame time × TimeScale
+//   SkeletonComponent  what both skeleton components hold: data, skin, colour, state, setup pose; each
+//                      frame the state advances by the scaled frame time × TimeScale
+//   SkeletonAnimation  the world skeleton component; its object gets a MeshRenderer
+//   SkeletonGraphic    the interface skeleton graphic; it has a material (by name) instead of a renderer
 //
 // An entry completes each time its track time reaches its animation end (again and again while looping);
 // a non-looping entry then gives way to the next queued one.
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/color.h"
@@ -70,15 +73,17 @@ class AnimationState {
   std::vector<std::shared_ptr<TrackEntry>> pending_;
 };
 
-class SkeletonAnimation : public Component {
+// The runtime's package name: the folder of its resources, the prefix of its messages.
+inline constexpr std::string_view SkeletonPackage = "Skeleton";
+
+class SkeletonComponent : public Component {
  public:
-  SkeletonAnimation() = default;
   std::shared_ptr<const SkeletonData> skeletonDataAsset;
   float TimeScale = 1;
   Color color{1, 1, 1, 1};
 
-  // Builds the state (and the mesh renderer) afresh from the data; overwrite drops the previous state.
-  void Initialize(bool overwrite);
+  // Builds the state afresh from the data; overwrite drops the previous state.
+  virtual void Initialize(bool overwrite);
   // Throws Engine::Exception (System.ArgumentException) for a skin the data lacks.
   void SetSkin(const std::string& skin);
   const std::string& Skin() const { return skin_; }
@@ -87,7 +92,6 @@ class SkeletonAnimation : public Component {
   void ClearState() { state_.reset(); }
   void SetToSetupPose() { ++setupPoses_; }
   int SetupPoseCount() const { return setupPoses_; }
-  MeshRenderer* Renderer() const;
 
  protected:
   void OnUpdate() override;
@@ -96,6 +100,18 @@ class SkeletonAnimation : public Component {
   std::unique_ptr<AnimationState> state_;
   std::string skin_;
   int setupPoses_ = 0;
+};
+
+class SkeletonAnimation : public SkeletonComponent {
+ public:
+  // Also gives the object a mesh renderer when it has none.
+  void Initialize(bool overwrite) override;
+  MeshRenderer* Renderer() const;
+};
+
+class SkeletonGraphic : public SkeletonComponent {
+ public:
+  std::string material;
 };
 
 }  // namespace Engine
