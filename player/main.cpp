@@ -1,6 +1,7 @@
 // kavra-player: boots an application folder headless and runs its frames.
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "content/asset_component.h"
 #include "player/boot.h"
 #include "player/exit_status.h"
+#include "player/input_script.h"
 #include "player/pause_signals.h"
 #include "player/player_options.h"
 #include "player/stepped_clock.h"
@@ -60,7 +62,7 @@ void ConfigureApplication(const Player::AppManifest& manifest, const Player::Pla
 // flight have finished (each waited for at most kFrameIoWait) and the update's file stores in flight are
 // done, so a run sees its transfers and writes complete after the same frames however fast the machine
 // is; otherwise frames are paced in real time.
-void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
+void Run(const Player::PlayerOptions& options, Player::TerminalView& view, const Player::InputScript* input) {
   auto& loop = Engine::FrameLoop::Get();
   std::shared_ptr<Player::SteppedClock> stepped;
   if (options.frames) {
@@ -79,6 +81,7 @@ void Run(const Player::PlayerOptions& options, Player::TerminalView& view) {
     const int rate = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
     const float interval = 1.0f / static_cast<float>(rate);
     if (options.frames) {
+      if (input != nullptr) input->Apply(frame);
       if (Engine::WebRequests::Pending() > 0) Engine::WebRequests::WaitForCompletion(kFrameIoWait);
       if (Vessa::AssetComponent::FileWritesInFlight() > 0) Vessa::AssetComponent::WaitForFileWrites(kFileWriteWait);
       stepped->Advance(interval);
@@ -107,10 +110,14 @@ int main(int argc, char** argv) {
 
   Player::AppManifest manifest;
   Player::BootSettings boot;
+  std::optional<Player::InputScript> input;
   try {
     manifest = Player::ReadAppManifest(options.appFolder);
     boot = Player::ReadBootSettings(manifest, options);
     ConfigureApplication(manifest, options);
+    for (size_t i = 0; i + 1 < options.extra.size(); i += 2)
+      if (options.extra[i] == "--input") input = Player::InputScript::Read(options.extra[i + 1]);
+    if (input && !options.frames) throw std::invalid_argument("--input needs --frames");
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "kavra-player: %s\n", e.what());
     std::fputs(Player::Usage().c_str(), stderr);
@@ -137,7 +144,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kavra-player: the start scene %s could not be loaded\n", manifest.buildScenes[0].c_str());
       return Player::kExitSetupFailed;
     }
-    Run(options, *view);
+    Run(options, *view, input ? &*input : nullptr);
     // Stores still running finish before the objects they report to go.
     Vessa::AssetComponent::WaitForFileWrites(kFileWriteWait);
     report = Player::ExitReportOf(Kavra::Core::StartReport::Outcome(), Engine::Application::QuitRequested(),

@@ -9,10 +9,12 @@ namespace Player {
 
 std::string Usage() {
   return "usage: kavra-player APP_DIR [--frames N | --seconds S] [--data DIR] [--mode Develop|Local|Build]\n"
-         "                    [--server URL] [--answer ok|no]\n"
+         "                    [--server URL] [--answer ok|no] [--input FILE]\n"
          "  --server URL     the content server's base URL (load mode Build), over the start scene's\n"
          "  --answer ok|no   how dialogs are answered when standard input is not a terminal (default: the\n"
          "                   first button)\n"
+         "  --input FILE     scripted pointer events by frame (with --frames): \"<frame> click X Y\",\n"
+         "                   \"<frame> drag X1 Y1 X2 Y2 STEPS\", \"<frame> select PATH|none\"\n"
          "exit status: 0 the game started (or a dialog was answered with quit before it did), 1 the application\n"
          "  folder or host could not be set up, 2 a bad command line, 3 the content update failed, 4 the content\n"
          "  package could not be initialised, 5 the game's assembly did not load, 6 the run ended before the\n"

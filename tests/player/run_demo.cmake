@@ -1,4 +1,5 @@
-# Runs the player on the demo: -DPLAYER -DAPP -DDATA -DMODE -DFRAMES, -DEXPECT=<lines separated by "|">, and
+# Runs the player on the demo: -DPLAYER -DAPP -DDATA -DMODE -DFRAMES, -DEXPECT=<lines separated by "|">,
+# -DABSENT=<lines that must not appear>, -DINPUT=<scripted pointer events (--input)>, and
 # -DSHIPPED_ONLY=ON to run a copy of the application without its editor assets (Assets/), so everything the
 # game reads must come from the shipped content. Fails unless the player exits 0 and every line is in its output.
 set(app ${APP})
@@ -7,7 +8,11 @@ if(SHIPPED_ONLY)
   file(REMOVE_RECURSE ${app})
   file(COPY ${APP}/ DESTINATION ${app} PATTERN Assets EXCLUDE)
 endif()
-execute_process(COMMAND ${PLAYER} ${app} --mode ${MODE} --frames ${FRAMES} --data ${DATA}/data
+set(input)
+if(INPUT)
+  set(input --input ${INPUT})
+endif()
+execute_process(COMMAND ${PLAYER} ${app} --mode ${MODE} --frames ${FRAMES} --data ${DATA}/data ${input}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
@@ -18,5 +23,12 @@ foreach(line IN LISTS lines)
   string(FIND "${out}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "\"${line}\" is missing from the player's output")
+  endif()
+endforeach()
+string(REPLACE "|" ";" absent "${ABSENT}")
+foreach(line IN LISTS absent)
+  string(FIND "${out}" "${line}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "\"${line}\" should not be in the player's output")
   endif()
 endforeach()
