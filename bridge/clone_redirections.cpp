@@ -27,7 +27,10 @@ namespace {
 
 using Runtime::ObjectRef;
 
-constexpr int32_t kUnsupported = 0, kSource = 1, kParent = 2, kParentFlag = 3, kPlaced = 4, kPlacedParent = 5;
+using Facade::CloneShape;
+constexpr int32_t kUnsupported = CloneShape::Unsupported, kSource = CloneShape::Source, kParent = CloneShape::Parent,
+                  kParentFlag = CloneShape::ParentFlag, kPlaced = CloneShape::Placed,
+                  kPlacedParent = CloneShape::PlacedParent;
 
 constexpr std::string_view kCopyWarning =
     "复制了热更脚本组件，接下来引擎关于用构造函数创建脚本组件的警告可忽略："

@@ -29,7 +29,7 @@ using Core::CoroutineMgr;
 using Core::LifeCycleMgr;
 using Runtime::ObjectRef;
 
-enum List : int32_t { Awake = 0, Enable = 1, Start = 2, Fixed = 3, Update = 4, Late = 5 };
+using enum LifeCycleList::Number;
 
 LifeCycleMgr& Dispatcher() {
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();

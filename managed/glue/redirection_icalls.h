@@ -17,6 +17,11 @@ class IcallRegistry;
 
 namespace Kavra::Facade {
 
+// How the facade numbers the forms of a clone call (Engine.Internal.Redirected's Clone… constants).
+struct CloneShape {
+  enum Number : int32_t { Unsupported = 0, Source = 1, Parent = 2, ParentFlag = 3, Placed = 4, PlacedParent = 5 };
+};
+
 // The arguments of one clone call, as the facade passes them.
 struct CloneCall {
   Runtime::ObjectRef original;
