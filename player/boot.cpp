@@ -11,6 +11,7 @@
 #include "bridge/message_box_icalls.h"
 #include "content/asset_component_config.h"
 #include "content/updater.h"
+#include "core/net/net_components.h"
 #include "game/android/android_sdk_agent.h"
 #include "game/debug/battle_out_put.h"
 #include "game/util/support_icalls.h"
@@ -98,6 +99,7 @@ void StartBoot(const BootSettings& settings) {
   Kavra::Core::RegisterBootComponents();
   Kavra::Adaptors::RegisterAdaptors();
   Kavra::Game::RegisterSupportComponents();
+  Kavra::Net::RegisterNetComponents();
   Kavra::Game::AndroidSDKAgent::Register();
   APIs::BattleOutPut::DebugHooksEnabled = settings.debug;
   Kavra::Core::InstallBootHooks();

@@ -56,7 +56,8 @@ class SocketIOComponent : public Engine::Component {
 
   SocketIOComponent();
   ~SocketIOComponent() override;
-  std::string_view TypeName() const override { return "SocketIOComponent"; }
+  static constexpr std::string_view kTypeName = "Kavra.Net.SocketIOComponent";
+  std::string_view TypeName() const override { return kTypeName; }
 
   // Where connections come from and the loops' time; the defaults are the WebSocket transport of the
   // platform and SteadyLoopTime. Before Connect.

@@ -8,6 +8,7 @@
 #include "managed/glue/managed_life_cycle.h"
 #include "managed/glue/message_box_icalls.h"
 #include "managed/glue/redirection_icalls.h"
+#include "managed/glue/socket_icalls.h"
 #include "managed/glue/thread_icalls.h"
 #include "runtime/wrapped_object.h"
 
@@ -26,6 +27,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterAssetComponentIcalls(registry);
   RegisterHotComponentAdapterIcalls(registry);
   RegisterRedirectionIcalls(registry);
+  RegisterSocketIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }

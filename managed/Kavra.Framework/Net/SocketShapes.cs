@@ -12,14 +12,4 @@ namespace Kavra.Net
         public WebSocketMessageEventArgs(string data) { Data = data; IsText = true; }
         public WebSocketMessageEventArgs(byte[] rawData) { RawData = rawData; IsText = false; }
     }
-
-    // One event of the event-socket client: its name and its JSON data, or none.
-    public class SocketIOEvent
-    {
-        public string name;
-        public object data;
-
-        public SocketIOEvent(string name) : this(name, null) { }
-        public SocketIOEvent(string name, object data) { this.name = name; this.data = data; }
-    }
 }
