@@ -14,6 +14,7 @@
 #include "core/net/net_components.h"
 #include "game/android/android_sdk_agent.h"
 #include "game/debug/battle_out_put.h"
+#include "game/effects/effect_registration.h"
 #include "game/util/support_icalls.h"
 #include "game/glue/game_icalls.h"
 #include "managed/glue/framework_icalls.h"
@@ -98,6 +99,7 @@ void StartBoot(const BootSettings& settings) {
   if (settings.versionLogPublicKey) Vessa::AssetComponentConfig::VersionLogPublicKey = *settings.versionLogPublicKey;
   Kavra::Core::RegisterBootComponents();
   Kavra::Adaptors::RegisterAdaptors();
+  Kavra::Game::RegisterEffectComponents();
   Kavra::Game::RegisterSupportComponents();
   Kavra::Net::RegisterNetComponents();
   Kavra::Game::AndroidSDKAgent::Register();

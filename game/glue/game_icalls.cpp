@@ -5,6 +5,7 @@ namespace Kavra::Game {
 void RegisterGameIcalls(Runtime::IcallRegistry& registry) {
   RegisterTableIcalls(registry);
   RegisterBattleIcalls(registry);
+  RegisterEffectIcalls(registry);
 }
 
 }  // namespace Kavra::Game

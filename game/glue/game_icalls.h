@@ -1,6 +1,6 @@
 #pragma once
 // The internal calls behind the framework facade's game classes (data tables, frame actions, path search,
-// seeded random). Whoever boots the runtime registers them beside the framework's own.
+// seeded random, tutorial masks, polygon). Whoever boots the runtime registers them beside the framework's own.
 
 namespace Runtime {
 class IcallRegistry;
@@ -13,5 +13,6 @@ void RegisterGameIcalls(Runtime::IcallRegistry& registry);
 // The tables, one per area.
 void RegisterTableIcalls(Runtime::IcallRegistry& registry);
 void RegisterBattleIcalls(Runtime::IcallRegistry& registry);
+void RegisterEffectIcalls(Runtime::IcallRegistry& registry);  // tutorial masks, polygon
 
 }  // namespace Kavra::Game

@@ -6,6 +6,7 @@
 #include "engine/bundle_asset.h"
 #include "engine/component.h"
 #include "engine/scene_object.h"
+#include "engine/transform.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/wrapped_object.h"
@@ -15,7 +16,8 @@ namespace Kavra::Facade {
 namespace {
 
 // The facade class of a component: by its registered type name, as a full name or in the engine's or the
-// framework's namespace; the plain component face when none fits.
+// framework's namespace; a transform of another kind (an interface rect) as a transform; the plain component
+// face when none fits.
 Runtime::Class* ComponentFace(const Runtime::Domain& domain, const Engine::Component& component) {
   const Runtime::HostCache& cache = domain.Cache();
   const std::string name(component.TypeName());
@@ -25,6 +27,8 @@ Runtime::Class* ComponentFace(const Runtime::Domain& domain, const Engine::Compo
         (cache.scriptComponent == nullptr || !cache.scriptComponent->IsAssignableFrom(*face)))
       return face;
   }
+  if (dynamic_cast<const Engine::Transform*>(&component) != nullptr)
+    if (Runtime::Class* transform = domain.FindClass("Engine.Transform")) return transform;
   return cache.component;
 }
 
