@@ -298,6 +298,12 @@ TEST_F(EventAdaptorTest, TheExampleBasesTexts) {
 
   texts.FindMethod("LogTestObject", 0)->Invoke({});
   EXPECT_EQ(Count("GenericExample::LogTest, and the type of T is System.Object"), 1u);
+
+  const std::string json = texts.FindMethod("JsonRoundTrip", 0)->Invoke({}).Utf8();
+  const std::string text = json.substr(0, json.find('\n'));
+  for (const char* member : {"\"a\":7", "\"d\":true", "\"e\":\"x\\\"y\""})
+    EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+  EXPECT_EQ(json.substr(json.find('\n') + 1), "7 1.5 -2.25 True x\"y") << "the fields read back";
 }
 
 }  // namespace
