@@ -4,12 +4,12 @@
 #include "content/asset_component_config.h"
 #include "content/message_box.h"
 #include "content/update_screen.h"
+#include "core/error_record.h"
 #include "core/log.h"
 #include "engine/exception.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
-#include "game/debug/battle_out_put.h"
 
 namespace Kavra::Core {
 
@@ -112,6 +112,8 @@ void Updater::OnDestroyed() {
   if (_instance.Get() == this || !_instance) MessageBox::Dispose();
 }
 
-void Updater::OnApplicationQuit() { APIs::BattleOutPut::SaveLog(APIs::BattleOutPut::GetErrorLog()); }
+void Updater::OnApplicationQuit() {
+  if (ErrorRecord* record = ErrorRecord::Installed()) record->Save();
+}
 
 }  // namespace Kavra::Core

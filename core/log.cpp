@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/debug/battle_out_put.h"
+#include "core/error_record.h"
 
 namespace Kavra::Core {
 
@@ -45,7 +45,9 @@ void Log::Exception(const Engine::Exception& e) {
 
 void Log::Exception(std::string_view str) { Exception(Engine::Exception(std::string(str))); }
 
-void Log::ErrorAndRecord(std::string_view str) { APIs::BattleOutPut::ErrorAndRecord(str); }
+void Log::ErrorAndRecord(std::string_view str) {
+  if (ErrorRecord* record = ErrorRecord::Installed()) record->Append(str);
+}
 
 // --- Logger ---------------------------------------------------------------------------------------
 

@@ -41,7 +41,7 @@ class Log {
   static void Error(std::string_view str);
   static void Exception(const Engine::Exception& e);
   static void Exception(std::string_view str);
-  // Logs nothing: appends str and a line feed to the in-memory error log.
+  // Logs nothing: appends str to the installed error record (error_record.h).
   static void ErrorAndRecord(std::string_view str);
 };
 

@@ -13,6 +13,7 @@
 #include "content/updater.h"
 #include "core/net/net_components.h"
 #include "game/android/android_sdk_agent.h"
+#include "game/debug/battle_error_record.h"
 #include "game/debug/battle_out_put.h"
 #include "game/effects/effect_registration.h"
 #include "game/util/support_icalls.h"
@@ -88,6 +89,7 @@ void ApplyDownloadLimits(const nlohmann::json& download) {
 }
 
 void StartBoot(const BootSettings& settings) {
+  APIs::InstallBattleErrorRecord();
   Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
   Kavra::Game::RegisterGameIcalls(Runtime::Icalls());
   Kavra::Core::InstallMessageBoxCalls();

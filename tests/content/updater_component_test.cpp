@@ -13,6 +13,7 @@
 #include "content/message_box.h"
 #include "content/updater.h"
 #include "engine/application.h"
+#include "game/debug/battle_error_record.h"
 #include "game/debug/battle_out_put.h"
 
 namespace content_test {
@@ -110,6 +111,7 @@ TEST_F(UpdaterComponent, QuitWritesTheErrorLog) {
   std::filesystem::create_directories(data);
   Engine::Application::SetWritableDataFolder(data.string());
   Add("http://127.0.0.1:9000/DLC/", AssetLoadMode::Develop);
+  APIs::InstallBattleErrorRecord();
   APIs::BattleOutPut::ErrorAndRecord("first");
   APIs::BattleOutPut::ErrorAndRecord("second");
   Engine::FrameLoop::Get().Quit();

@@ -5,8 +5,10 @@
 #include <clocale>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "game/debug/battle_out_put.h"
+#include "core/error_record.h"
 #include "support/comma_locale.h"
 
 namespace Kavra::Core {
@@ -74,15 +76,25 @@ TEST(LogFront, EveryOperationWritesItsPrefixAtItsLevelBehindItsGate) {
   }
 }
 
-TEST(LogFront, ErrorAndRecordLogsNothingAndAppendsLinesInOrder) {
-  APIs::BattleOutPut::ResetErrorLog();
+class LinesRecord final : public ErrorRecord {
+ public:
+  void Append(std::string_view line) override { lines.emplace_back(line); }
+  void Save() override {}
+  std::vector<std::string> lines;
+};
+
+TEST(LogFront, ErrorAndRecordLogsNothingAndAppendsLinesInOrderToTheInstalledRecord) {
   ScopedLogCapture capture;
+  Log::ErrorAndRecord("before any record");  // dropped, not a crash
+  LinesRecord record;
+  ErrorRecord::Install(&record);
   Log::ErrorAndRecord("one");
   Log::ErrorAndRecord("");
   Log::ErrorAndRecord("three");
+  ErrorRecord::Install(nullptr);
+  Log::ErrorAndRecord("after");
   EXPECT_TRUE(capture->Entries().empty());
-  EXPECT_EQ(APIs::BattleOutPut::GetErrorLog(), "one\n\nthree\n");
-  APIs::BattleOutPut::ResetErrorLog();
+  EXPECT_EQ(record.lines, (std::vector<std::string>{"one", "", "three"}));
 }
 
 TEST(FrameworkLogger, IsLogTypeAllowedFollowsFilterAndEnabled) {

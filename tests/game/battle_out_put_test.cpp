@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error_record.h"
+#include "core/log.h"
 #include "engine/application.h"
+#include "game/debug/battle_error_record.h"
 
 namespace APIs {
 namespace {
@@ -52,6 +55,19 @@ TEST_F(BattleOutPutTest, RecordAndLogFilesAreReplacedWholeWithNoTemporariesLeft)
 TEST_F(BattleOutPutTest, WriteIntoAMissingFolderFailsAndReachesTheCaller) {
   Engine::Application::SetWritableDataFolder((folder_ / "missing" / "deeper").string());
   EXPECT_THROW(BattleOutPut::SaveRecord("x"), std::exception);
+}
+
+TEST_F(BattleOutPutTest, InstalledAsTheErrorRecordItKeepsTheLogFrontsLinesAndSavesThemToTheLogFile) {
+  BattleOutPut::ResetErrorLog();
+  InstallBattleErrorRecord();
+  Kavra::Core::Log::ErrorAndRecord("one");
+  Kavra::Core::Log::ErrorAndRecord("");
+  Kavra::Core::Log::ErrorAndRecord("three");
+  EXPECT_EQ(BattleOutPut::GetErrorLog(), "one\n\nthree\n");
+  Kavra::Core::ErrorRecord::Installed()->Save();
+  EXPECT_EQ(Read(folder_ / "LogRecord.txt"), "one\n\nthree\n");
+  Kavra::Core::ErrorRecord::Install(nullptr);
+  BattleOutPut::ResetErrorLog();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "game/debug/battle_error_record.h"
 #include "game/glue/game_icalls.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/class.h"
@@ -25,6 +26,7 @@ namespace {
 class RuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    APIs::InstallBattleErrorRecord();
     Kavra::Facade::RegisterFrameworkIcalls(Icalls());
     Kavra::Game::RegisterGameIcalls(Icalls());
     RegisterProbeIcalls(Icalls());
