@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/figure.h"
 #include "bench/fixture_host.h"
 #include "bench/interleaved.h"
 #include "bridge/hot_component_adapter.h"
@@ -81,13 +82,13 @@ BENCHMARK(BM_BareThunkLoop)->Unit(benchmark::kMicrosecond)->Repetitions(15)->Com
 BENCHMARK(BM_AdaptorDelivery)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AdaptorMiss)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
-class Collector : public benchmark::ConsoleReporter {
+class Collector : public KavraBench::FigureCollector {
  public:
   struct Times {
     double fastest = 0, median = 0;
   } bare, delivery, miss;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    FigureCollector::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       const double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
@@ -167,6 +168,11 @@ int main(int argc, char** argv) {
                 collector.bare.median > 0 ? collector.delivery.median / collector.bare.median : 0.0);
     std::printf("  C++ heap allocations per frame: delivery %.2f, miss %.2f, bare loop %.2f\n", deliveryAllocations,
                 missAllocations, bareAllocations);
+    KavraBench::PrintFigure("adaptor message delivery per component vs bare thunk, 10000",
+                            perCall(collector.delivery.median), perCall(collector.bare.median), "ns",
+                            KavraBench::Target::RatioAtMost(0.3));
+    KavraBench::PrintFigure("adaptor message miss per component vs bare thunk, 10000", perCall(collector.miss.median),
+                            perCall(collector.bare.median), "ns", KavraBench::Target::None());
   }
   g_setup = nullptr;
   Engine::EngineState::Reset();

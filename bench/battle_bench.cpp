@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/figure.h"
 #include "bench/interleaved.h"
 #include "core/log.h"
 #include "engine/engine_state.h"
@@ -176,7 +177,19 @@ int main(int argc, char** argv) {
     std::printf("path cost %s diagonals: %.4f (binary-heap baseline %.4f)\n", diagonal ? "with" : "without", ours, heap);
   }
   if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  KavraBench::FigureCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
+  const struct {
+    const char* what;
+    const char* name;
+    const char* baseline;
+  } figures[] = {{"A* search, 32 x 18 map, straight moves, vs binary-heap A*", "BM_AStarSearch/0", "BM_HeapAStarBaseline/0"},
+                 {"A* search, 32 x 18 map, diagonals, vs binary-heap A*", "BM_AStarSearch/1", "BM_HeapAStarBaseline/1"},
+                 {"table parsing vs a bare cell split", "BM_ParseElementTable", "BM_SplitCellsBaseline"},
+                 {"500 frame actions stepped vs a counter loop", "BM_StepFrameActions", "BM_CounterLoopBaseline"}};
+  for (const auto& figure : figures)
+    KavraBench::PrintFigure(figure.what, collector.MedianNs(figure.name) / 1000, collector.MedianNs(figure.baseline) / 1000,
+                            "us", KavraBench::Target::None());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/boot_domain.h"
+#include "bench/figure.h"
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_mgr.h"
@@ -42,7 +43,7 @@ using Kavra::Core::ClassField;
 using Kavra::Core::FieldType;
 
 Runtime::Domain* g_domain = nullptr;
-double g_writesNs = 0, g_bindNs = 0;
+std::vector<double> g_writesNs, g_bindNs;  // one per iteration
 
 ClassField Field(const char* name, FieldType type, std::string value = {}) {
   ClassField f;
@@ -96,7 +97,7 @@ void BM_FieldWrites(benchmark::State& state) {
       fields[8]->Set(self, color);
       fields[9]->Set(self, rect);
     }
-    g_writesNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    g_writesNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -116,7 +117,7 @@ void BM_BindScene(benchmark::State& state) {
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     Kavra::Core::ClassBindMgr::DoBind(std::span<ClassBind* const>(binds));
-    g_bindNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    g_bindNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     if (!binds.front()->scriptsToBind[0]->BoundData) state.SkipWithError("the entries were not bound");
     for (Engine::SceneObject* object : objects) Engine::Object::Destroy(object);
@@ -137,9 +138,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_writesNs > 0 && g_bindNs > 0)
-    std::printf("binding per entry: %.0f ns; its 10 straight field writes: %.0f ns; ratio %.1fx\n", g_bindNs / kEntries,
-                g_writesNs / kEntries, g_bindNs / g_writesNs);
+  const double writesNs = KavraBench::Median(g_writesNs), bindNs = KavraBench::Median(g_bindNs);
+  if (writesNs > 0 && bindNs > 0) {
+    std::printf("binding per entry: %.0f ns; its 10 straight field writes: %.0f ns; ratio %.1fx (medians)\n",
+                bindNs / kEntries, writesNs / kEntries, bindNs / writesNs);
+    KavraBench::PrintFigure("class binding per entry vs its raw field writes", bindNs / kEntries, writesNs / kEntries,
+                            "ns", KavraBench::Target::RatioAtMost(2));
+  }
   Kavra::Core::HotDomains::Reset();
   return 0;
 }

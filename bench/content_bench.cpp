@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/figure.h"
 #include "content/crc32.h"
 #include "content/crc32_impl.h"
 #include "content/package_log.h"
@@ -142,7 +142,7 @@ void BM_ScanFileLogs10k(benchmark::State& state) {  // the entry scanner alone, 
 }
 
 constexpr int64_t kCached = 256 << 10;
-constexpr int64_t kLarge = 32 << 20;
+constexpr int64_t kLarge = int64_t{256} << 20;  // well beyond the last-level cache
 
 BENCHMARK(BM_Memcpy)->Arg(kCached)->Arg(kLarge);
 BENCHMARK(BM_XorDecrypt)->Arg(kCached)->Arg(kLarge);
@@ -152,43 +152,34 @@ BENCHMARK(BM_Crc32Sliced)->Arg(kCached)->Arg(kLarge);
 BENCHMARK(BM_ParseFileLogs10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileLogs10k)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) throughput[run.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> throughput;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  KavraBench::FigureCollector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\nThroughput relative to BM_Memcpy of the same size (targets: XOR >= 0.5, CRC-32 >= 0.25):\n");
+  const auto mbPerSecond = [&](const std::string& name) { return reporter.MedianCounter(name, "bytes_per_second") / 1e6; };
+  using KavraBench::Target;
   for (int64_t size : {kCached, kLarge}) {
     const std::string suffix = "/" + std::to_string(size);
-    const auto baseline = reporter.throughput.find("BM_Memcpy" + suffix);
-    if (baseline == reporter.throughput.end() || baseline->second <= 0) continue;
-    for (const char* name : {"BM_XorDecrypt", "BM_XorDecryptOddKey", "BM_Crc32", "BM_Crc32Sliced"}) {
-      const auto it = reporter.throughput.find(name + suffix);
-      if (it == reporter.throughput.end()) continue;
-      std::printf("  %-22s %9lld bytes: %.2f of memcpy (%.2f GB/s vs %.2f GB/s)\n", name, static_cast<long long>(size),
-                  it->second / baseline->second, it->second / 1e9, baseline->second / 1e9);
-    }
+    const double baseline = mbPerSecond("BM_Memcpy" + suffix);
+    if (baseline <= 0) continue;
+    const struct {
+      const char* name;
+      const char* what;
+      Target target;
+    } figures[] = {{"BM_XorDecrypt", "XOR decryption", Target::RatioAtLeast(0.5)},
+                   {"BM_XorDecryptOddKey", "XOR decryption, odd key length", Target::None()},
+                   {"BM_Crc32", "CRC-32", Target::RatioAtLeast(0.25)},
+                   {"BM_Crc32Sliced", "CRC-32 sliced", Target::None()}};
+    for (const auto& figure : figures)
+      KavraBench::PrintFigure(std::string(figure.what) + " vs memcpy, " + std::to_string(size) + " bytes",
+                              mbPerSecond(figure.name + suffix), baseline, "MB/s", figure.target);
   }
-  for (const char* name : {"BM_ParseFileLogs10k", "BM_ScanFileLogs10k"}) {
-    const auto it = reporter.throughput.find(name);
-    if (it != reporter.throughput.end()) std::printf("  %-22s %.1f MB/s\n", name, it->second / 1e6);
-  }
+  KavraBench::PrintFigure("FileLogs parse (10k entries) vs its line scan", mbPerSecond("BM_ParseFileLogs10k"),
+                          mbPerSecond("BM_ScanFileLogs10k"), "MB/s", Target::None());
   return 0;
 }

@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "bench/fixture_host.h"
+#include "bench/figure.h"
 #include "bench/interleaved.h"
 #include "runtime/call_scope.h"
 #include "runtime/class.h"
@@ -66,26 +66,6 @@ void BM_Thunk(benchmark::State& state) {
 }
 BENCHMARK(BM_Thunk)->Unit(benchmark::kNanosecond);
 
-// Keeps each benchmark's real time per iteration (ns) and throughput (bytes per second) for the summary.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns, bytesPerSecond;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-      auto rate = run.counters.find("bytes_per_second");
-      if (rate != run.counters.end()) bytesPerSecond[run.benchmark_name()] = rate->second;
-    }
-  }
-  void Ratio(const char* what, const std::string& measured, const std::string& baseline) const {
-    auto m = ns.find(measured), b = ns.find(baseline);
-    if (m == ns.end() || b == ns.end() || b->second <= 0) return;
-    std::printf("  %-28s %8.2fx the time of %s\n", what, m->second / b->second, baseline.c_str());
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,15 +83,19 @@ int main(int argc, char** argv) {
   setup.adder = ManagedDelegate<int32_t(int32_t, int32_t)>(bench.FindMethod("Adder", 0)->Invoke(nullptr));
   g_setup = &setup;
 
-  Collector collector;
+  KavraBench::FigureCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
   std::printf("\n%d units, %lld bytes of JSON\n", kUnits, static_cast<long long>(setup.jsonBytes));
-  for (const auto& [name, rate] : collector.bytesPerSecond) std::printf("  %-28s %8.1f MB/s\n", name.c_str(), rate / 1e6);
-  collector.Ratio("mapper write", "BM_JsonWrite", "BM_JsonWriteByHand");
-  collector.Ratio("mapper read", "BM_JsonRead", "BM_JsonReadByHand");
-  collector.Ratio("managed callback", "BM_ManagedDelegate", "BM_Thunk");
+  const auto mbPerSecond = [&](const char* name) { return collector.MedianCounter(name, "bytes_per_second") / 1e6; };
+  using KavraBench::Target;
+  KavraBench::PrintFigure("JSON mapper write vs hand-written", mbPerSecond("BM_JsonWrite"),
+                          mbPerSecond("BM_JsonWriteByHand"), "MB/s", Target::None());
+  KavraBench::PrintFigure("JSON mapper read vs hand-written", mbPerSecond("BM_JsonRead"), mbPerSecond("BM_JsonReadByHand"),
+                          "MB/s", Target::None());
+  KavraBench::PrintFigure("managed callback vs bare thunk", collector.MedianNs("BM_ManagedDelegate"),
+                          collector.MedianNs("BM_Thunk"), "ns", Target::None());
   g_setup = nullptr;
   setup.adder = {};
   setup.domain->Unload();

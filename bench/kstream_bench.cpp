@@ -3,14 +3,13 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/figure.h"
 #include "bench/interleaved.h"
 #include "bridge/crypto_mgr.h"
 #include "bridge/k_stream.h"
@@ -96,40 +95,24 @@ KAVRA_BENCH(BENCHMARK(BM_KStreamWholeImage));
 KAVRA_BENCH(BENCHMARK(BM_KStreamReadToEnd));
 KAVRA_BENCH(BENCHMARK(BM_KStreamChunks)->Arg(4096)->Arg(65536));
 
-// Keeps each benchmark's median throughput so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-      if (!median && (run.run_type != Run::RT_Iteration || throughput.count(name))) continue;
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) throughput[name] = it->second.value;
-    }
-  }
-  std::map<std::string, double> throughput;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  KavraBench::FigureCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
-  const auto baseline = reporter.throughput.find("BM_RawOpenSslAesEcb");
-  if (baseline == reporter.throughput.end() || baseline->second <= 0) return 0;
-  std::printf("\nThroughput relative to raw OpenSSL AES-ECB (BM_RawOpenSslAesEcb):\n");
-  for (const auto& [name, value] : reporter.throughput) {
-    if (name == baseline->first) continue;
-    const bool target = name == "BM_KStreamWholeImage";
-    std::printf("  %-28s %.3f%s\n", name.c_str(), value / baseline->second, target ? "   (target >= 0.8)" : "");
-  }
+  const auto mbPerSecond = [&](const std::string& name) { return collector.MedianCounter(name, "bytes_per_second") / 1e6; };
+  const double baseline = mbPerSecond("BM_RawOpenSslAesEcb");
+  if (baseline <= 0) return 0;
+  using KavraBench::Target;
+  KavraBench::PrintFigure("KStream ReadToEnd vs raw AES-ECB", mbPerSecond("BM_KStreamReadToEnd"), baseline, "MB/s",
+                          Target::RatioAtLeast(0.95));
+  KavraBench::PrintFigure("KStream Read into a buffer vs raw AES-ECB", mbPerSecond("BM_KStreamWholeImage"), baseline,
+                          "MB/s", Target::None());
+  for (const char* chunk : {"4096", "65536"})
+    KavraBench::PrintFigure(std::string("KStream Read in ") + chunk + " byte chunks vs raw AES-ECB",
+                            mbPerSecond(std::string("BM_KStreamChunks/") + chunk), baseline, "MB/s", Target::None());
   return 0;
 }

@@ -3,7 +3,7 @@
 //                     FixedUpdate, Update and LateUpdate (30,000 calls, the domain entered once for each loop)
 //   DispatcherFrame   one engine frame (Step(0.02): one physics step, the per-frame and the late pass) with the
 //                     same 30,000 calls registered as managed physics-step, per-frame and late entries
-// and prints the dispatcher's overhead ratio (fastest and median of 15 repetitions each, run interleaved). C++ heap allocations (operator new) are counted over whole
+// (10,000 objects, or --objects=N) and prints the dispatcher's overhead ratio (fastest and median of 15 repetitions each, run interleaved). C++ heap allocations (operator new) are counted over whole
 // frames after warm-up and reported per call. The object is HotUpdateScripts.CountingBody of the test fixture.
 
 #include <benchmark/benchmark.h>
@@ -15,9 +15,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/figure.h"
 #include "bench/fixture_host.h"
 #include "bench/interleaved.h"
 #include "core/life_cycle.h"
@@ -42,8 +44,8 @@ namespace {
 
 using namespace Runtime;
 
-constexpr int kObjects = 10000;
-constexpr int kCallsPerFrame = 3 * kObjects;
+int g_objects = 10000;  // --objects=N
+int g_callsPerFrame = 3 * g_objects;
 
 struct Setup {
   std::unique_ptr<Domain> domain;
@@ -61,7 +63,7 @@ void BareFrame() {
 
 void BM_BareThunkLoop(benchmark::State& state) {
   for (auto _ : state) BareFrame();
-  state.SetItemsProcessed(state.iterations() * kCallsPerFrame);
+  state.SetItemsProcessed(state.iterations() * g_callsPerFrame);
 }
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -69,17 +71,17 @@ BENCHMARK(BM_BareThunkLoop)->Unit(benchmark::kMicrosecond)->Repetitions(15)->Com
 
 void BM_DispatcherFrame(benchmark::State& state) {
   for (auto _ : state) Engine::FrameLoop::Get().Step(0.02f);
-  state.SetItemsProcessed(state.iterations() * kCallsPerFrame);
+  state.SetItemsProcessed(state.iterations() * g_callsPerFrame);
 }
 BENCHMARK(BM_DispatcherFrame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
-class Collector : public benchmark::ConsoleReporter {
+class Collector : public KavraBench::FigureCollector {
  public:
   // ns per frame: the fastest repetition (what the code costs when nothing else on the machine interferes)
   // and the median.
   double bare = 0, dispatcher = 0, bareMedian = 0, dispatcherMedian = 0;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    FigureCollector::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       const double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
@@ -93,6 +95,20 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc;) {
+    if (!std::string_view(argv[i]).starts_with("--objects=")) {
+      ++i;
+      continue;
+    }
+    g_objects = std::atoi(argv[i] + 10);
+    if (g_objects <= 0) {
+      std::fprintf(stderr, "--objects needs a count above 0\n");
+      return 1;
+    }
+    g_callsPerFrame = 3 * g_objects;
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+  }
   if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
   KavraBench::StartFixtureHost();
 
@@ -110,8 +126,8 @@ int main(int argc, char** argv) {
   Engine::FrameLoop::Get().SetClock(std::make_shared<Engine::ManualClock>());
   Kavra::Core::LifeCycleMgr::Initialize();
   Kavra::Core::LifeCycleMgr& dispatcher = *Kavra::Core::LifeCycleMgr::Instance();
-  setup.bodies.reserve(kObjects);
-  for (int i = 0; i < kObjects; ++i) {
+  setup.bodies.reserve(g_objects);
+  for (int i = 0; i < g_objects; ++i) {
     ObjectRef instance = body.Instantiate();
     setup.bodies.push_back(GcHandle::Strong(instance));
     Engine::SceneObject& holder = Engine::SceneObject::Create("body");
@@ -145,16 +161,19 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (collector.bare > 0 && collector.dispatcher > 0) {
-    std::printf("\none frame of %d managed objects, %d calls (physics step, per frame, late):\n", kObjects, kCallsPerFrame);
+    std::printf("\none frame of %d managed objects, %d calls (physics step, per frame, late):\n", g_objects, g_callsPerFrame);
     std::printf("  fastest of 15 repetitions each, run interleaved:\n");
-    std::printf("  bare thunk loop    %9.1f us  %6.2f ns per call\n", collector.bare / 1000, collector.bare / kCallsPerFrame);
+    std::printf("  bare thunk loop    %9.1f us  %6.2f ns per call\n", collector.bare / 1000, collector.bare / g_callsPerFrame);
     std::printf("  dispatcher frame   %9.1f us  %6.2f ns per call\n", collector.dispatcher / 1000,
-                collector.dispatcher / kCallsPerFrame);
+                collector.dispatcher / g_callsPerFrame);
     std::printf("  dispatcher / bare thunk loop: %.3f fastest repetitions (target <= 1.3), %.3f medians\n",
                 collector.dispatcher / collector.bare,
                 collector.bareMedian > 0 ? collector.dispatcherMedian / collector.bareMedian : 0.0);
     std::printf("  C++ heap allocations per frame: dispatcher %.2f (%.5f per call), bare loop %.2f\n",
-                dispatcherAllocations, dispatcherAllocations / kCallsPerFrame, bareAllocations);
+                dispatcherAllocations, dispatcherAllocations / g_callsPerFrame, bareAllocations);
+    KavraBench::PrintFigure("dispatcher per managed entry vs bare thunk, " + std::to_string(g_objects) + " objects",
+                            collector.dispatcherMedian / g_callsPerFrame, collector.bareMedian / g_callsPerFrame, "ns",
+                            KavraBench::Target::RatioAtMost(0.3));
   }
   g_setup = nullptr;
   Engine::EngineState::Reset();

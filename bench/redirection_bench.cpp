@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/boot_domain.h"
+#include "bench/figure.h"
 #include "bench/interleaved.h"
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind.h"
@@ -155,10 +156,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_ns[0] > 0 && g_ns[1] > 0)
-    std::printf("GetComponent<T> of 10: managed T %.0f ns, native T %.0f ns; ratio %.1fx\n", g_ns[1], g_ns[0], g_ns[1] / g_ns[0]);
+    KavraBench::PrintFigure("GetComponent<T> of a managed T among 10 vs a native T", g_ns[1], g_ns[0], "ns",
+                            KavraBench::Target::None());
   if (g_ns[2] > 0 && g_ns[3] > 0)
-    std::printf("SendMessageDown over 1,000 objects: managed %.0f us, native %.0f us; ratio %.1fx\n", g_ns[3] / 1000,
-                g_ns[2] / 1000, g_ns[3] / g_ns[2]);
+    KavraBench::PrintFigure("SendMessageDown over 1,000 objects, managed vs native receivers", g_ns[3] / 1000,
+                            g_ns[2] / 1000, "us", KavraBench::Target::None());
   Kavra::Core::HotDomains::Reset();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/figure.h"
 #include "bench/fixture_host.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
@@ -79,11 +80,11 @@ void BM_ManagedLoop(benchmark::State& state) {
 BENCHMARK(BM_ManagedLoop)->Unit(benchmark::kNanosecond);
 
 // Keeps each benchmark's time per call (ns) for the summary.
-class Collector : public benchmark::ConsoleReporter {
+class Collector : public KavraBench::FigureCollector {
  public:
   std::map<std::string, double> perCall;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    FigureCollector::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       double ns = run.GetAdjustedRealTime();
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
     auto invoke = collector.perCall.find("BM_ReflectiveInvoke"), thunk = collector.perCall.find("BM_Thunk");
     if (invoke != collector.perCall.end() && thunk != collector.perCall.end() && thunk->second > 0)
       std::printf("  thunk is %.1fx faster than the reflective invoke\n", invoke->second / thunk->second);
+    const double floorNs = collector.MedianNs("BM_ManagedLoop") / kLoopCalls;
+    for (const char* name : {"BM_Thunk", "BM_ThunkInCallScope", "BM_ReflectiveInvoke"})
+      KavraBench::PrintFigure(std::string("managed call, ") + (name + 3) + ", vs a managed loop", collector.MedianNs(name),
+                              floorNs, "ns", KavraBench::Target::None());
   }
   g_setup = nullptr;
   setup.ticker.Reset();

@@ -1,6 +1,6 @@
 // An update of 500 small bundle files from the loopback content server (tests/support/content_server.py)
 // against the baseline `curl --parallel --parallel-max 8` fetching the same 500 files from the same server
-// in the same run (target: the update takes at most 1.5 × curl's time). The update is the whole check
+// in the same run (target: the update takes at most 1.2 × curl's time). The update is the whole check
 // (version road, empty writable folder) and the download with its CRC records and stored logs; curl only
 // writes the files. Prints the ratio after the table.
 
@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -21,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/figure.h"
+#include "bench/interleaved.h"
 #include "content/asset_component.h"
 #include "content/asset_component_config.h"
 #include "content/update_bundle_data_info.h"
@@ -139,39 +140,26 @@ void BM_Update500(benchmark::State& state) {
   Engine::Debug::ResetOutput();
 }
 
-BENCHMARK(BM_CurlParallel8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Update500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> seconds;
-};
+// One update per repetition, repeated and interleaved with the baseline; the ratio uses the medians.
+BENCHMARK(BM_CurlParallel8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_Update500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
+  KavraBench::FigureCollector collector;
   try {
     TheWorld();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "update bench: %s\n", e.what());
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
-  const auto curl = reporter.seconds.find("BM_CurlParallel8/min_time:2.000/real_time");
-  const auto update = reporter.seconds.find("BM_Update500/min_time:2.000/real_time");
-  if (curl != reporter.seconds.end() && update != reporter.seconds.end() && curl->second > 0)
-    std::printf("\nUpdate of %d files of %zu bytes against curl --parallel --parallel-max 8: %.2f × curl's time "
-                "(target <= 1.5)\n",
-                kFiles, kFileBytes, update->second / curl->second);
+  const double curl = collector.MedianNs("BM_CurlParallel8"), update = collector.MedianNs("BM_Update500");
+  if (curl > 0 && update > 0)
+    KavraBench::PrintFigure("500-file update vs curl --parallel-max 8, test content server", update / 1e6, curl / 1e6,
+                            "ms", KavraBench::Target::RatioAtMost(1.2));
   return 0;
 }
