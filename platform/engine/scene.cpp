@@ -26,11 +26,11 @@ int Scene::BuildIndex() const {
 
 size_t Scene::RootCount() const {
   const auto* r = Manager().FindRecord(handle_);
-  return r != nullptr ? r->roots.size() : 0;
+  return r != nullptr ? r->roots.Size() : 0;
 }
 
 void Scene::GetRootObjects(std::vector<SceneObject*>& out) const {
-  if (const auto* r = Manager().FindRecord(handle_)) out.insert(out.end(), r->roots.begin(), r->roots.end());
+  if (const auto* r = Manager().FindRecord(handle_)) r->roots.AppendTo(out);
 }
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {

@@ -53,7 +53,7 @@ const SceneManager::Record* SceneManager::FindAnyRecord(int handle) const {
   return nullptr;
 }
 
-std::vector<SceneObject*>* SceneManager::RootsOf(int handle) {
+RootList* SceneManager::RootsOf(int handle) {
   Record* r = FindRecord(handle);
   return r != nullptr ? &r->roots : nullptr;
 }
@@ -202,7 +202,7 @@ Scene SceneManager::Activate(const Resolved& where, const SceneDescription& desc
     return {};
   }
   for (SceneObject* root : roots) {
-    target->roots.push_back(root);
+    target->roots.PushBack(*root);
     root->SetSceneBelow(handle);
   }
   for (SceneObject* root : roots)
@@ -215,14 +215,11 @@ Scene SceneManager::Activate(const Resolved& where, const SceneDescription& desc
 void SceneManager::DestroyObjectsOf(Record& record) {
   // Destruction callbacks may make objects in this scene; a few rounds catch those. The roots are taken out
   // first, so each destroyed root finds a short list to leave.
-  for (int round = 0; round < 8 && !record.roots.empty(); ++round) {
-    std::vector<SceneObject*> roots = std::move(record.roots);
-    record.roots.clear();
-    for (SceneObject* root : roots) Object::DestroyNow(root);
-  }
-  if (!record.roots.empty())
+  for (int round = 0; round < 8 && !record.roots.Empty(); ++round)
+    for (SceneObject* root : record.roots.TakeAll()) Object::DestroyNow(root);
+  if (!record.roots.Empty())
     Debug::LogWarning("Scene '" + record.name + "' kept making objects while it was unloaded; " +
-                      std::to_string(record.roots.size()) + " of them are left out.");
+                      std::to_string(record.roots.Size()) + " of them are left out.");
 }
 
 void SceneManager::Forget(int handle) {
@@ -231,9 +228,7 @@ void SceneManager::Forget(int handle) {
   std::unique_ptr<Record> record = std::move(*it);
   loaded_.erase(it);
   // Whatever is still rooted here was made too late to be destroyed; it is detached from the scene that goes.
-  std::vector<SceneObject*> left = std::move(record->roots);
-  record->roots.clear();
-  for (SceneObject* root : left) {
+  for (SceneObject* root : record->roots.TakeAll()) {
     root->SetSceneBelow(0);
     root->UpdateActivation();
   }
@@ -265,8 +260,8 @@ void SceneManager::DestroyAllObjects() {
 }
 
 void SceneManager::ReleaseAll() {
-  for (const auto& r : loaded_) r->roots.clear();
-  kept_->roots.clear();
+  for (const auto& r : loaded_) r->roots.Clear();
+  kept_->roots.Clear();
   operations_.clear();
   loadedListeners_.clear();
   unloadedListeners_.clear();
@@ -329,8 +324,8 @@ bool SceneManager::MoveToScene(SceneObject& root, Scene scene) {
     return false;
   }
   if (to == from) return true;
-  from->roots.erase(std::remove(from->roots.begin(), from->roots.end(), &root), from->roots.end());
-  to->roots.push_back(&root);
+  from->roots.Remove(root);
+  to->roots.PushBack(root);
   root.SetSceneBelow(to->handle);
   return true;
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/root_list.h"
 #include "engine/scene.h"
 #include "engine/scene_load_operation.h"
 #include "engine/scene_source.h"
@@ -108,7 +109,7 @@ class SceneManager {
     std::string name;
     std::string path;
     int buildIndex = -1;
-    std::vector<SceneObject*> roots;
+    RootList roots;
   };
   struct Resolved {
     std::string path;
@@ -127,7 +128,7 @@ class SceneManager {
   void FireLoaded(Scene scene, LoadSceneMode mode);
   void FireUnloaded(Scene scene);
   // Roots of the scene an object is added to (the active scene's when handle is 0).
-  std::vector<SceneObject*>* RootsOf(int handle);
+  RootList* RootsOf(int handle);
 
   std::vector<std::string> buildScenes_;
   std::vector<std::shared_ptr<SceneSource>> sources_;

@@ -50,10 +50,8 @@ void SceneObject::VisitLoaded(bool includeInactive, const std::function<bool(Sce
       return true;
     }
   } walker{includeInactive, visit};
-  auto walkRecord = [&](const SceneManager::Record& record) {
-    for (size_t i = 0; i < record.roots.size(); ++i)
-      if (!walker.Walk(*record.roots[i])) return false;
-    return true;
+  auto walkRecord = [&](SceneManager::Record& record) {
+    return record.roots.Walk([&](SceneObject& root) { return walker.Walk(root); });
   };
   for (const auto& record : scenes.loaded_)
     if (!walkRecord(*record)) return;
@@ -77,14 +75,18 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
   std::string_view rootName = path.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   SceneManager& scenes = EngineState::Get().scenes;
-  auto search = [&](const SceneManager::Record& record) -> SceneObject* {
-    for (SceneObject* root : record.roots) {
-      if (root->name_ != rootName || !root->activeInHierarchy_ || root->IsBeingDestroyed()) continue;
-      if (rest.empty()) return root;
-      Transform* t = root->transform_->Find(rest);
-      if (t != nullptr && t->Owner().activeInHierarchy_) return &t->Owner();
-    }
-    return nullptr;
+  auto search = [&](SceneManager::Record& record) -> SceneObject* {
+    SceneObject* found = nullptr;
+    record.roots.Walk([&](SceneObject& root) {
+      if (root.name_ != rootName || !root.activeInHierarchy_ || root.IsBeingDestroyed()) return true;
+      if (rest.empty()) {
+        found = &root;
+      } else if (Transform* t = root.transform_->Find(rest); t != nullptr && t->Owner().activeInHierarchy_) {
+        found = &t->Owner();
+      }
+      return found == nullptr;
+    });
+    return found;
   };
   for (const auto& record : scenes.loaded_)
     if (SceneObject* o = search(*record)) return o;
@@ -132,12 +134,12 @@ void SceneObject::Place(Transform* parent, int sceneHandle, bool activate) {
   } else {
     SceneManager& scenes = EngineState::Get().scenes;
     if (sceneHandle == 0) sceneHandle = scenes.active_;
-    std::vector<SceneObject*>* roots = scenes.RootsOf(sceneHandle);
+    RootList* roots = scenes.RootsOf(sceneHandle);
     if (roots == nullptr) {
       sceneHandle = scenes.kept_->handle;  // no scene at all (only while a single load swaps scenes)
       roots = &scenes.kept_->roots;
     }
-    roots->push_back(this);
+    roots->PushBack(*this);
     SetSceneBelow(sceneHandle);
   }
   if (activate) UpdateActivation();
@@ -259,7 +261,7 @@ void SceneObject::DestroyNowImpl() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), transform_), siblings.end());
     transform_->parent_ = nullptr;
   } else if (SceneManager::Record* record = state.scenes.FindRecord(sceneHandle_)) {
-    record->roots.erase(std::remove(record->roots.begin(), record->roots.end(), this), record->roots.end());
+    record->roots.Remove(*this);
   }
 
   for (SceneObject* o : *doomed) {

@@ -131,6 +131,7 @@ class SceneObject final : public Object {
   friend class Component;
   friend class SceneManager;
   friend class EngineState;
+  friend class RootList;
 
   explicit SceneObject(std::string name);
   void DestroyNowImpl() override;
@@ -156,6 +157,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   int sceneHandle_ = 0;      // 0: detached
   size_t storeIndex_ = 0;    // slot in the engine's object store
+  size_t rootSlot_ = 0;      // slot in its scene's roots, while it is a root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

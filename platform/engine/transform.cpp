@@ -106,8 +106,7 @@ void Transform::Unlink() {
   }
   SceneObject& self = Owner();
   if (SceneManager::Record* record = EngineState::Get().scenes.FindRecord(self.sceneHandle_)) {
-    auto& roots = record->roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), &self), roots.end());
+    record->roots.Remove(self);
   }
 }
 
@@ -141,7 +140,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldValues) {
     parent->children_.push_back(this);
     if (parent->Owner().sceneHandle_ != previousScene) self.SetSceneBelow(parent->Owner().sceneHandle_);
   } else if (SceneManager::Record* record = EngineState::Get().scenes.FindRecord(previousScene)) {
-    record->roots.push_back(&self);  // a root stays in the scene it was in
+    record->roots.PushBack(self);  // a root stays in the scene it was in
   }
   if (keepWorldValues) {
     SetPosition(position);
@@ -168,7 +167,7 @@ size_t Transform::SiblingIndex() const {
   if (parent_ != nullptr) return IndexIn(parent_->children_, this);
   const SceneObject& self = Owner();
   if (const SceneManager::Record* record = EngineState::Get().scenes.FindRecord(self.sceneHandle_))
-    return IndexIn<SceneObject>(record->roots, &self);
+    return record->roots.IndexOf(self);
   return 0;
 }
 
@@ -176,7 +175,7 @@ void Transform::SetSiblingIndex(size_t index) {
   if (parent_ != nullptr) {
     MoveWithin(parent_->children_, this, index);
   } else if (SceneManager::Record* record = EngineState::Get().scenes.FindRecord(Owner().sceneHandle_)) {
-    MoveWithin(record->roots, &Owner(), index);
+    record->roots.MoveTo(Owner(), index);
   }
 }
 

@@ -57,6 +57,60 @@ TEST_F(SceneObjectTest, HierarchyKeepsWorldOrLocalValuesAndSiblingOrder) {
   EXPECT_EQ(scene.GetRootObjects(), (std::vector<SceneObject*>{&c, &parent}));
 }
 
+// Removed roots leave gaps that are closed up later: order, positions and moves must read through them, and a
+// walk must see every root left when its visits destroy others.
+TEST_F(SceneObjectTest, RootOrderSurvivesManyRemovals) {
+  struct Case {
+    const char* name;
+    bool (*removed)(int index);
+  };
+  const Case cases[] = {
+      {"the first half", [](int i) { return i < 50; }},
+      {"every other one", [](int i) { return i % 2 == 1; }},
+      {"all but the last", [](int i) { return i != 99; }},
+      {"a few", [](int i) { return i % 30 == 7; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene = SceneManager::Get().ActiveScene();
+    for (SceneObject* o : scene.GetRootObjects()) Object::DestroyNow(o);
+    std::vector<SceneObject*> all, kept;
+    for (int i = 0; i < 100; ++i) all.push_back(&SceneObject::Create("root" + std::to_string(i)));
+    for (int i = 0; i < 100; ++i) {
+      if (c.removed(i))
+        Object::DestroyNow(all[static_cast<size_t>(i)]);
+      else
+        kept.push_back(all[static_cast<size_t>(i)]);
+    }
+    ASSERT_EQ(scene.GetRootObjects(), kept);
+    ASSERT_EQ(scene.RootCount(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->GetTransform().SiblingIndex(), i);
+    EXPECT_EQ(SceneObject::Find(kept.back()->Name()), kept.back());
+
+    SceneObject& added = SceneObject::Create("added");
+    kept.push_back(&added);
+    EXPECT_EQ(scene.GetRootObjects(), kept);
+    added.GetTransform().SetSiblingIndex(0);
+    kept.pop_back();
+    kept.insert(kept.begin(), &added);
+    EXPECT_EQ(scene.GetRootObjects(), kept);
+    kept.front()->GetTransform().SetAsLastSibling();
+    std::rotate(kept.begin(), kept.begin() + 1, kept.end());
+    EXPECT_EQ(scene.GetRootObjects(), kept);
+
+    // A walk whose visit of the first root destroys all the others but the last.
+    std::vector<SceneObject*> visited;
+    SceneObject::VisitLoaded(true, [&](SceneObject& o) {
+      visited.push_back(&o);
+      if (&o == kept.front())
+        for (size_t i = 1; i + 1 < kept.size(); ++i) Object::DestroyNow(kept[i]);
+      return true;
+    });
+    EXPECT_EQ(visited, (std::vector<SceneObject*>{kept.front(), kept.back()}));
+    EXPECT_EQ(scene.GetRootObjects(), (std::vector<SceneObject*>{kept.front(), kept.back()}));
+  }
+}
+
 TEST_F(SceneObjectTest, ParentingIntoItsOwnSubtreeIsRefused) {
   SceneObject& top = SceneObject::Create("top");
   SceneObject& mid = SceneObject::Create("mid");
