@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/figure.h"
 #include "bench/interleaved.h"
 #include "engine/application.h"
 #include "engine/clock.h"
@@ -103,14 +104,14 @@ KAVRA_EFFECTS_BENCH(BM_OutlineShadow);
 KAVRA_EFFECTS_BENCH(BM_RaycastPlain);
 KAVRA_EFFECTS_BENCH(BM_RaycastFiltered);
 
-class Collector : public benchmark::ConsoleReporter {
+class Collector : public KavraBench::FigureCollector {
  public:
   struct Times {
     double fastest = 0, median = 0;
   };
   std::map<std::string, Times> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    FigureCollector::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       Times& t = times[run.run_name.function_name];
@@ -173,8 +174,11 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* name, const char* floor) {
     const auto& a = collector.times[name];
     const auto& b = collector.times[floor];
-    if (b.fastest > 0 && b.median > 0)
+    if (b.fastest > 0 && b.median > 0) {
       std::printf("  %s / %s: %.2f fastest repetitions, %.2f medians\n", name, floor, a.fastest / b.fastest, a.median / b.median);
+      KavraBench::PrintFigure(std::string(name + 3) + " vs " + (floor + 3), a.median, b.median, "us",
+                              KavraBench::Target::None());
+    }
   };
   std::printf("\nagainst the floors (%d glyphs, %d graphics):\n", kGlyphs, kGraphics);
   ratio("BM_Outline", "BM_StreamCopy");
