@@ -245,6 +245,14 @@ float SceneProgress(int64_t id) {
   const Vessa::LoadSceneHandler* handler = HandleOf<Vessa::LoadSceneHandlerRef>(id).Get();
   return handler != nullptr ? handler->GetProgress() : 0.0f;
 }
+std::string ScenePackageName(int64_t id) {
+  const Vessa::LoadSceneHandler* handler = HandleOf<Vessa::LoadSceneHandlerRef>(id).Get();
+  return handler != nullptr ? handler->BundlePackageName() : std::string();
+}
+bool SceneUnloadFinish(int64_t id) {
+  const Vessa::LoadSceneHandler* handler = HandleOf<Vessa::LoadSceneHandlerRef>(id).Get();
+  return handler == nullptr || handler->UnloadFinish();
+}
 void SceneUnLoad(int64_t id) { HandleOf<Vessa::LoadSceneHandlerRef>(id).UnLoad(); }
 
 }  // namespace
@@ -274,6 +282,8 @@ void RegisterAssetComponentIcalls(Runtime::IcallRegistry& registry) {
                                     });
   registry.Add("Vessa.LoadSceneHandler", {
                                              Icall<&SceneAssetPath>("GetAssetPath"),
+                                             Icall<&ScenePackageName>("GetPackageName"),
+                                             Icall<&SceneUnloadFinish>("GetUnloadFinish"),
                                              Icall<&SceneProgress>("GetProgressNative"),
                                              Icall<&SceneUnLoad>("UnLoadNative"),
                                          });

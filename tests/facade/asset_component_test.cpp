@@ -152,5 +152,31 @@ TEST_F(AssetFacade, BothSceneLoadsHoldTheScenesBundles) {
   EXPECT_EQ(Refs("scenes\\arena.ab"), 1);
 }
 
+TEST_F(AssetFacade, EitherHandleIsReleasedOnceThroughTheirCommonBase) {
+  struct Case {
+    bool scene;
+    const char* load;
+    const char* path;
+    const char* bundle;
+    const char* released;
+  };
+  for (const Case& c : {
+           Case{false, "LoadHeld", "Assets/Game/Hero.txt", "game.ab", "Assets/Game/Hero.txt Main False -> True"},
+           Case{true, "LoadScene", "Assets/Scene/Arena.scene.json", "scenes\\arena.ab",
+                "Assets/Scene/Arena.scene.json Main False -> True"},
+       }) {
+    SCOPED_TRACE(c.path);
+    if (c.scene) {
+      Text(c.load, {c.path});
+    } else {
+      Text(c.load, {c.path, false});
+    }
+    EXPECT_EQ(Refs(c.bundle), 1);
+    EXPECT_EQ(Text("ReleaseThroughBase", {c.scene}), c.released);
+    EXPECT_EQ(Refs(c.bundle), 0);
+    EXPECT_EQ(Refs("common.ab"), 0);
+  }
+}
+
 }  // namespace
 }  // namespace KavraTest

@@ -114,8 +114,7 @@ namespace Vessa
         // Unloads now every bundle that waits for unloading.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ForceUnLoadAll();
         public static void UnLoadByPath(string assetPath, string bundlePackageName = null) { UnLoadByPathNative(assetPath, bundlePackageName); }
-        public static void UnLoad(LoadHandler loadHandler) { if (loadHandler != null) loadHandler.UnLoad(); }
-        public static void UnLoad(LoadSceneHandler loadHandler) { if (loadHandler != null) loadHandler.UnLoad(); }
+        public static void UnLoad(LoadHandlerBase loadHandler) { if (loadHandler != null) loadHandler.UnLoad(); }
 
         // Completes a task from the native completion: the result, or the failure.
         sealed class Completion<T> where T : class

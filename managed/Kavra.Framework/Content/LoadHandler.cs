@@ -12,10 +12,21 @@ namespace Vessa
         Finish = 2,
     }
 
+    // What every handle gives game code: what it holds, and its release.
+    public abstract class LoadHandlerBase
+    {
+        internal LoadHandlerBase() { }
+
+        public abstract string AssetPath { get; }
+        public abstract string BundlePackageName { get; }
+        public abstract bool UnloadFinish { get; }
+        public abstract void UnLoad();
+    }
+
     // The caller's handle of one asset load: the asset once read, completion callbacks, and awaitable until
     // then. UnLoad gives its bundle references back once; a second UnLoad is refused with a log line. The
     // handle is native; this is its face, one per handed-out handle.
-    public sealed class LoadHandler
+    public sealed class LoadHandler : LoadHandlerBase
     {
         readonly long id;
         readonly List<Action<LoadHandler>> completed = new List<Action<LoadHandler>>();
@@ -26,12 +37,12 @@ namespace Vessa
             this.id = id;
         }
 
-        public string AssetPath { get { return GetAssetPath(id); } }
-        public string BundlePackageName { get { return GetPackageName(id); } }
+        public override string AssetPath { get { return GetAssetPath(id); } }
+        public override string BundlePackageName { get { return GetPackageName(id); } }
         // Null before it is read, once unloaded, and once destroyed.
         public Engine.Object Asset { get { return GetAsset(id); } }
         public LoadState LoadState { get { return (LoadState)GetLoadState(id); } }
-        public bool UnloadFinish { get { return GetUnloadFinish(id); } }
+        public override bool UnloadFinish { get { return GetUnloadFinish(id); } }
 
         // A callback added once the asset is there runs at once and is not kept; the others run when the load
         // reads it, in the order added, once.
@@ -55,7 +66,7 @@ namespace Vessa
             remove { completed.Remove(value); }
         }
 
-        public void UnLoad() { UnLoadNative(id); }
+        public override void UnLoad() { UnLoadNative(id); }
 
         // Awaiting the handle resumes once its load has read the asset (at once when it has), with the asset.
         public TaskAwaiter<Engine.Object> GetAwaiter()
@@ -83,7 +94,7 @@ namespace Vessa
     }
 
     // The handle of one scene's bundles; the scene itself is then loaded by path through the scene manager.
-    public sealed class LoadSceneHandler
+    public sealed class LoadSceneHandler : LoadHandlerBase
     {
         readonly long id;
 
@@ -92,12 +103,16 @@ namespace Vessa
             this.id = id;
         }
 
-        public string AssetPath { get { return GetAssetPath(id); } }
+        public override string AssetPath { get { return GetAssetPath(id); } }
+        public override string BundlePackageName { get { return GetPackageName(id); } }
+        public override bool UnloadFinish { get { return GetUnloadFinish(id); } }
         // 100 in load mode Develop, 0 once unloaded, else the mean progress of the scene's bundles.
         public float GetProgress() { return GetProgressNative(id); }
-        public void UnLoad() { UnLoadNative(id); }
+        public override void UnLoad() { UnLoadNative(id); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetAssetPath(long id);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetPackageName(long id);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetUnloadFinish(long id);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetProgressNative(long id);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnLoadNative(long id);
     }

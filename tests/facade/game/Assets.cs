@@ -106,5 +106,14 @@ namespace HotUpdateScripts.Facade
         }
 
         public static void UnLoadScene() { Scene.UnLoad(); }
+
+        // Either handle released through what they share, as code that keeps both kinds in one list does.
+        public static string ReleaseThroughBase(bool scene)
+        {
+            LoadHandlerBase handle = scene ? (LoadHandlerBase)Scene : Held;
+            string before = handle.AssetPath + " " + handle.BundlePackageName + " " + handle.UnloadFinish;
+            AssetComponent.UnLoad(handle);
+            return before + " -> " + handle.UnloadFinish;
+        }
     }
 }
