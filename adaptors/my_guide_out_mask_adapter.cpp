@@ -39,8 +39,14 @@ constexpr std::size_t Index(Member member) { return static_cast<std::size_t>(mem
 
 Adapter::Adapter() : Clonable(Kavra::Core::EntryGate::HostSceneObject), members_("MyGuideOutMask", kMembers) {
   KeepBasePasses(Engine::FramePass::LateUpdate);
+  UseSceneObjectMember();
 }
-Adapter::Adapter(const Adapter& other) : Clonable(other), members_("MyGuideOutMask", kMembers) {}
+Adapter::Adapter(const Adapter& other) : Clonable(other), members_("MyGuideOutMask", kMembers) { UseSceneObjectMember(); }
+
+// The wake-up, the entries' parent and the root-motion fallback read the scene object through member 35.
+void Adapter::UseSceneObjectMember() {
+  Shape().SetHostObject([this](Engine::Component&) -> Engine::SceneObject& { return SceneObjectMember(); });
+}
 Adapter::Adapter(Runtime::Domain* domain, Runtime::ObjectRef instance) : Adapter() { BindHot(domain, instance); }
 Adapter::~Adapter() = default;
 

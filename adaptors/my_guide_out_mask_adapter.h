@@ -5,7 +5,7 @@
 // raycast-location hook and the graphic's masking, clipping, colour, material, rebuild, mesh, cross-fade and
 // activity members go to the managed override when the hosted class has one, else to the native graphic's;
 // the transform and scene-object getters go to a getter the hosted class declares, else to the component's
-// own.
+// own; the wake-up, the repeating entries and the root-motion fallback use that scene object.
 //
 // Unlike the engine messages of other adaptors, the graphic's own enable handling (every part dirty) and its
 // late rebuild keep running, so a hosted mask is drawn and hit-tested as any graphic.
@@ -94,6 +94,7 @@ class MyGuideOutMaskAdapter {
     void OnEnabled() override;
 
    private:
+    void UseSceneObjectMember();
     const Runtime::Method* Over(Member member) const;
     // The managed override's result; `args` are converted as Runtime::Arg does.
     Runtime::ObjectRef Call(const Runtime::Method& method, std::initializer_list<Runtime::Arg> args) const;

@@ -140,7 +140,7 @@ bool HotAdaptorShape::WakeUp(Engine::Component& host) {
 
 bool HotAdaptorShape::Condition(Engine::Component& host) {
   bool ok = Engine::Application::IsPlaying() && !destroyed_;
-  return ok && host.Owner().ActiveInHierarchy();
+  return ok && HostObject(host).ActiveInHierarchy();
 }
 
 void HotAdaptorShape::Action(Engine::Component& host) {
@@ -154,7 +154,7 @@ void HotAdaptorShape::Action(Engine::Component& host) {
   if (host.Enabled()) dispatcher->AddOnEnableItem(key_, guarded("OnEnable"));
   dispatcher->AddStartItem(key_, guarded("Start"));
   if (gate_ == EntryGate::HostSceneObject) {
-    const Engine::SceneObject* parent = &host.Owner();
+    const Engine::SceneObject* parent = &HostObject(host);
     dispatcher->AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"), parent);
     dispatcher->AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"), parent);
     dispatcher->AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"), parent);
@@ -225,7 +225,7 @@ bool HotAdaptorShape::Deliver(Engine::Component& host, EngineMessage message, En
   const Found* found = Lookup(message);
   if (found == nullptr) {
     if (message == EngineMessage::OnAnimatorMove) {
-      if (Engine::Component* animator = host.Owner().GetComponent("Animator");
+      if (Engine::Component* animator = HostObject(host).GetComponent("Animator");
           animator != nullptr && StandIns().applyRootMotion) {
         StandIns().applyRootMotion(*animator);
         return true;

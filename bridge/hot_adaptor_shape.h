@@ -116,6 +116,11 @@ class HotAdaptorShape {
   // How many message lookups this shape made (each message at most once per binding).
   uint32_t MessageLookups() const { return lookups_; }
 
+  // The scene object the wake-up waits for, the repeating entries are gated by and the root motion is asked
+  // of; the host's own unless an adaptor says otherwise. Not copied into clones (it may refer to its host).
+  using HostObjectOf = std::function<Engine::SceneObject&(Engine::Component& host)>;
+  void SetHostObject(HostObjectOf objectOf) { objectOf_ = std::move(objectOf); }
+
  private:
   struct Found {
     const Runtime::Method* method = nullptr;
@@ -131,6 +136,7 @@ class HotAdaptorShape {
   void Action(Engine::Component& host);
   void MarkDestroyed();
   void ForgetLookups();
+  Engine::SceneObject& HostObject(Engine::Component& host) const { return objectOf_ ? objectOf_(host) : host.Owner(); }
 
   // What a delivery reads first, together: the object, and per message whether it was looked up and where
   // its method is (a miss costs this one byte).
@@ -150,6 +156,7 @@ class HotAdaptorShape {
   bool waitingForDispatcher_ = false;
   EntryGate gate_;
   uint32_t lookups_ = 0;
+  HostObjectOf objectOf_;
 };
 
 // A component deriving from the native base `Base` that hosts one managed object through a HotAdaptorShape.

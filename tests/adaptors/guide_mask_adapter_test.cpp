@@ -9,6 +9,8 @@
 #include "adaptors/my_guide_out_mask_adapter.h"
 #include "adaptors/ui_adaptor_fixture.h"
 #include "bridge/adaptor_factories.h"
+#include "managed/glue/engine_object_faces.h"
+#include "runtime/member.h"
 #include "runtime/method.h"
 #include "ui/raycaster.h"
 
@@ -131,6 +133,20 @@ TEST_F(GuideMaskAdapterTest, WithoutOverridesTheMaskBehavesNativeAndWakesOnItsOw
   EXPECT_EQ(&mask.SceneObjectMember(), &mask.Owner());
   EXPECT_EQ(&mask.TransformMember(), &mask.GetTransform());
   EXPECT_EQ(mgr->GetCounts().update, 1u);
+}
+
+TEST_F(GuideMaskAdapterTest, TheWakeUpWaitsForTheSceneObjectTheClassDeclares) {
+  Engine::SceneObject& gate = Box("Gate");
+  gate.SetActive(false);
+  Runtime::Class& gated = Type("HotUpdateScripts.MaskGated");
+  Runtime::ObjectRef holder = gated.FindField("gate")->Get({});
+  Type("HotUpdateScripts.SceneObjectHolder").FindField("value")->Set(holder, Kavra::Facade::EngineObjectFace(*domain, &gate));
+  MaskAdapter& mask = Mask("HotUpdateScripts.MaskGated");
+  EXPECT_EQ(&mask.SceneObjectMember(), &gate);
+  EXPECT_EQ(Frame(), Lines{}) << "its declared object is inactive";
+  gate.SetActive(true);
+  EXPECT_EQ(Frame(), Lines{"gated.awake"});
+  Type("HotUpdateScripts.SceneObjectHolder").FindField("value")->Set(holder, nullptr);
 }
 
 TEST_F(GuideMaskAdapterTest, AnOverrideOfOnlyTheColourGetterLeavesTheNativeSetterStoring) {
