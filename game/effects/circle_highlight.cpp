@@ -8,7 +8,9 @@
 #include "engine/smooth_damp.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
+#include "engine/render/render_components.h"
 #include "ui/material.h"
+#include "ui/rect_geometry.h"
 #include "ui/ui_transform.h"
 
 namespace Kavra::Game {
@@ -20,7 +22,8 @@ constexpr float kOpen = 2500;
 Engine::Vector2 CircleHighlight::WorldToCanvasPos(const Engine::UI::Canvas* canvas, Engine::Vector3 world) {
   const Engine::UI::UiTransform* rect = canvas ? Engine::UI::UiTransformOf(canvas->Owner()) : nullptr;
   Engine::Vector2 local;
-  if (rect == nullptr || !rect->ScreenPointToLocal({world.x, world.y}, local)) {
+  const Engine::Camera* camera = canvas ? canvas->Owner().GetComponent<Engine::Camera>() : nullptr;
+  if (rect == nullptr || !Engine::UI::ScreenPointToLocal(*rect, {world.x, world.y}, camera, local)) {
     Engine::Debug::LogError("The highlight has no canvas rect to place the point in; it stays at the origin.");
     return {};
   }
@@ -73,9 +76,9 @@ void CircleHighlight::OnUpdate() {
   if (Engine::UI::Material* material = HighlightMaterial()) material->SetFloat("_Slider", _currentRadius);
 }
 
-bool CircleHighlight::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Component*) {
+bool CircleHighlight::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Component* eventCamera) {
   const Engine::UI::UiTransform* target = m_TargetRect.Get();
-  return target == nullptr || !target->ContainsScreenPoint(sp);
+  return target == nullptr || !Engine::UI::ContainsScreenPoint(*target, sp, Engine::UI::AsCamera(eventCamera));
 }
 
 }  // namespace Kavra::Game

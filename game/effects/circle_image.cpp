@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ui/mesh_builder.h"
+#include "ui/rect_geometry.h"
 #include "ui/ui_transform.h"
 
 namespace Kavra::Game {
@@ -91,10 +92,10 @@ int CircleImage::GetCrossPointNum(Vector2 p, const std::vector<Vector3>& list) {
 
 bool CircleImage::IsValid(Vector2 localPoint) const { return GetCrossPointNum(localPoint, _vertexList) % 2 == 1; }
 
-bool CircleImage::IsRaycastLocationValid(Vector2 sp, const Engine::Component*) {
+bool CircleImage::IsRaycastLocationValid(Vector2 sp, const Engine::Component* eventCamera) {
   const Engine::UI::UiTransform* rect = GetUiTransform();
   Vector2 local;
-  return rect != nullptr && rect->ScreenPointToLocal(sp, local) && IsValid(local);
+  return rect != nullptr && Engine::UI::ScreenPointToLocal(*rect, sp, Engine::UI::AsCamera(eventCamera), local) && IsValid(local);
 }
 
 }  // namespace Kavra::Game

@@ -2,10 +2,12 @@
 
 #include "content/asset_mgr.h"
 #include "engine/log.h"
+#include "engine/render/render_components.h"
 #include "engine/scene_manager.h"
 #include "engine/transform.h"
 #include "ui/input.h"
 #include "ui/particle_system.h"
+#include "ui/rect_geometry.h"
 
 namespace UI {
 
@@ -20,8 +22,8 @@ void ClickHuaBan::SetTemplateLoader(TemplateLoader loader) { Loader() = std::mov
 
 void ClickHuaBan::OnLateUpdate() {
   if (!Engine::UI::Input::PrimaryButtonDown()) return;
-  const Engine::Vector2 screen = Engine::UI::Input::PointerPosition();
-  const Engine::Vector3 at(screen.x, screen.y, 0);
+  Engine::Vector3 at = Engine::UI::ScreenToWorldPoint(Engine::Camera::Main(), Engine::UI::Input::PointerPosition());
+  at.z = 0;
   const auto pooled = static_cast<int32_t>(_liziList.size());
   if (pooled < _maxLiziNum) {
     if (template_.Get() == nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
 // UI::ClickHuaBan: a tap effect. In the late update of each frame in which the primary button went down it
-// shows the tap particle at the tap (screen and world agree here, z = 0): the first _maxLiziNum taps each
-// make a copy of the template "TapParticle_HuaBan" (loaded once through AssetMgr, kept across scene loads,
-// pooled under the pool's size before the add); later taps move the pooled copy under _curIndex there and
-// stop and play its particle system. _curIndex then moves on round the pool, so taps take turns.
+// shows the tap particle at the tap (the pointer seen through the main camera, or as a world point without
+// one; z = 0): the first _maxLiziNum taps each make a copy of the template "TapParticle_HuaBan" (loaded once
+// through AssetMgr, kept across scene loads, pooled under the pool's size before the add); later taps move
+// the pooled copy under _curIndex there and stop and play its particle system. _curIndex then moves on round
+// the pool, so taps take turns.
 
 #include <cstdint>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/material.h"
+#include "ui/rect_geometry.h"
 #include "ui/ui_transform.h"
 
 namespace Kavra::Game {
@@ -62,7 +63,7 @@ void GuideOutMask::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
 bool GuideOutMask::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Component* eventCamera) {
   const Engine::UI::UiTransform* inner = inner_trans.Get();
   if (inner == nullptr) return true;
-  if (inner->ContainsScreenPoint(sp)) {
+  if (Engine::UI::ContainsScreenPoint(*inner, sp, Engine::UI::AsCamera(eventCamera))) {
     if (Engine::UI::Input::PrimaryButtonUp() && _pointTouch) {
       _pointTouch = false;
       if (_action) _action();

@@ -6,6 +6,7 @@
 #include "ui/canvas.h"
 #include "ui/input.h"
 #include "ui/material.h"
+#include "ui/rect_geometry.h"
 #include "ui/ui_transform.h"
 
 namespace Kavra::Game {
@@ -62,11 +63,11 @@ void NewPlayerOutMask::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
   frame_.Populate(mesh, GetColor());
 }
 
-bool NewPlayerOutMask::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Component*) {
+bool NewPlayerOutMask::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Component* eventCamera) {
   const Engine::UI::UiTransform* inner = inner_trans.Get();
   if (inner == nullptr) return true;
   if (inner == outer_trans.Get()) return false;
-  if (!inner->ContainsScreenPoint(sp)) return true;
+  if (!Engine::UI::ContainsScreenPoint(*inner, sp, Engine::UI::AsCamera(eventCamera))) return true;
   if (Engine::UI::Input::PrimaryButtonUp() && _action) _action();
   return false;
 }
