@@ -54,6 +54,7 @@ void InstallBootHooks() {
   Facade::BootCalls calls;
   calls.appdomain = [] { return static_cast<const Runtime::Domain*>(InitKavra::Appdomain()); };
   calls.success = [] { return InitKavra::Success(); };
+  calls.hotReload = [] { InitKavra::HotReload(); };
   calls.encryptStr = [](std::string_view value, std::string_view key) { return CryptoMgr::EncryptStr(value, key); };
   calls.decryptStr = [](std::string_view value, std::string_view key) { return CryptoMgr::DecryptStr(value, key); };
   Facade::SetBootCalls(calls);

@@ -24,6 +24,7 @@ bool IsLatestDomain() {
   return latest != nullptr && latest == Runtime::Domain::Current();
 }
 bool GetSuccess() { return Calls().success(); }
+void HotReload() { Calls().hotReload(); }
 std::string EncryptText(Text value, Text key) { return Calls().encryptStr(value.value_or(""), key.value_or("")); }
 std::string DecryptText(Text value, Text key) { return Calls().decryptStr(value.value_or(""), key.value_or("")); }
 
@@ -36,6 +37,7 @@ void RegisterBootIcalls(Runtime::IcallRegistry& registry) {
   registry.Add("Kavra.Core.InitKavra", {
                                            Icall<&IsLatestDomain>("IsLatestDomain"),
                                            Icall<&GetSuccess>("GetSuccess"),
+                                           Icall<&HotReload>("HotReload"),
                                        });
   registry.Add("Kavra.Core.CryptoMgr", {
                                            Icall<&EncryptText>("EncryptText"),

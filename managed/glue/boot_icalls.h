@@ -17,6 +17,7 @@ struct BootCalls {
   // The domain of the latest start-up (null when none) and whether the game's assembly loaded into it.
   const Runtime::Domain* (*appdomain)() = nullptr;
   bool (*success)() = nullptr;
+  void (*hotReload)() = nullptr;
   // Throw Engine::Exception.
   std::string (*encryptStr)(std::string_view value, std::string_view key) = nullptr;
   std::string (*decryptStr)(std::string_view value, std::string_view key) = nullptr;

@@ -52,5 +52,25 @@ TEST(BootDomain, GameCodeSeesTheDomainOfTheLatestStartUp) {
   EXPECT_EQ(BootReport(*booted), "latest:True null:False success:False") << "hot reload keeps the domain until the next start-up";
 }
 
+TEST(BootDomain, GameCodeHotReloadsAndTheNextStartUpLoadsTheGameAnew) {
+  BootWorld world;
+  world.PlaceEditorCopy(FixtureDll());
+  world.PlaceStartScenes();
+  Engine::SceneManager::Get().LoadScene(0);
+  ASSERT_TRUE(world.StepUntilLogged("RunGame ran")) << "the start-up never reached RunGame";
+  Runtime::Domain* booted = Kavra::Core::InitKavra::Appdomain();
+  ASSERT_NE(booted, nullptr);
+
+  Runtime::Class* boot = booted->FindClass("HotUpdateScripts.Facade.Boot");
+  ASSERT_NE(boot, nullptr);
+  EXPECT_EQ(boot->FindMethod("Reload", 0)->Invoke(nullptr, {}).Utf8(), "latest:True null:False success:False");
+  EXPECT_EQ(Engine::SceneManager::Get().ActiveScene().Name(), "Start");
+
+  for (int frame = 0; frame < 600 && world.Count("RunGame ran") < 2; ++frame) world.Step();
+  EXPECT_EQ(world.Count("RunGame ran"), 2) << "the next start-up never ran the game";
+  EXPECT_TRUE(Kavra::Core::InitKavra::Success());
+  EXPECT_NE(Kavra::Core::InitKavra::Appdomain(), booted) << "the next start-up loads the game into a new domain";
+}
+
 }  // namespace
 }  // namespace KavraTest

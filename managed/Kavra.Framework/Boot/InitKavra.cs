@@ -16,6 +16,10 @@ namespace Kavra.Core
         // True once the game's assembly loaded; false again after a hot reload.
         public static bool Success { get { return GetSuccess(); } }
 
+        // Undoes the start-up and loads the first scene again, where the next start-up loads the game anew.
+        // This domain stays the latest until that start-up replaces it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void HotReload();
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsLatestDomain();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetSuccess();
     }

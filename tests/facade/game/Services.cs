@@ -135,5 +135,11 @@ namespace HotUpdateScripts.Facade
             return "latest:" + (InitKavra.Appdomain == AppDomain.CurrentDomain) + " null:" + (InitKavra.Appdomain == null) +
                    " success:" + InitKavra.Success;
         }
+
+        public static string Reload()
+        {
+            InitKavra.HotReload();
+            return Domain();
+        }
     }
 }

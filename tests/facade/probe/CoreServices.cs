@@ -111,6 +111,7 @@ namespace HotUpdateScripts.Probe
         {
             AppDomain domain = InitKavra.Appdomain;
             bool loaded = InitKavra.Success;
+            if (!loaded) InitKavra.HotReload();
             string cipher = CryptoMgr.EncryptStr("value", "0123456789abcdef");
             string plain = CryptoMgr.DecryptStr(cipher, "0123456789abcdef");
         }
