@@ -15,6 +15,7 @@
 #include "game/android/android_sdk_agent.h"
 #include "game/debug/battle_error_record.h"
 #include "game/debug/battle_out_put.h"
+#include "game/debug/log_viewer.h"
 #include "game/effects/effect_registration.h"
 #include "game/util/support_icalls.h"
 #include "game/glue/game_icalls.h"
@@ -105,6 +106,7 @@ void StartBoot(const BootSettings& settings) {
   Kavra::Game::RegisterSupportComponents();
   Kavra::Net::RegisterNetComponents();
   Kavra::Game::AndroidSDKAgent::Register();
+  Kavra::Game::LogViewer::Register();
   APIs::BattleOutPut::DebugHooksEnabled = settings.debug;
   Kavra::Core::InstallBootHooks();
 }

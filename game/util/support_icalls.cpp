@@ -12,6 +12,7 @@
 #include "content/crc32.h"
 #include "engine/exception.h"
 #include "engine/object.h"
+#include "engine/scene_object.h"
 #include "game/skeleton/skeleton_icalls.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/digests.h"
@@ -84,6 +85,11 @@ bool IsRunning(uint64_t id, int32_t name) {
   return it != runs.dic.end() && Engine::Component::IsRoutineRunning(it->second);
 }
 
+// --- LogViewer -------------------------------------------------------------------------------------------
+
+// The viewer sits above the bridge; its face reaches it by the message it answers.
+void ShowViewer(uint64_t id) { Live<Engine::Component>(id).Owner().SendMessage("DoShow"); }
+
 // --- Digests ------------------------------------------------------------------------------------------
 
 uint32_t GetCRC32(std::vector<std::byte> bytes) {
@@ -110,6 +116,7 @@ void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
   registry.Add("Framework.Utility.Crypto.Crc32Crypto", {Icall<&GetCRC32>("GetCRC32Native")});
   registry.Add("Framework.Utility.Crypto.MD5Crypto", {Icall<&Md5>("Md5Native")});
   registry.Add("Framework.Utility.Crypto.Base64Crypto", {Icall<&Encode>("EncodeNative"), Icall<&Decode>("DecodeNative")});
+  registry.Add("LogViewer", {Icall<&ShowViewer>("DoShowNative")});
   Framework::Skeleton::RegisterSkeletonIcalls(registry);
 }
 

@@ -20,6 +20,7 @@
 #include "game/skeleton/anim_event_listener.h"
 #include "game/skeleton/skeleton_object.h"
 #include "game/android/android_sdk_agent.h"
+#include "game/debug/log_viewer.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/support_icalls.h"
 #include "game/util/timer_mgr.h"
@@ -126,6 +127,14 @@ TEST_F(SupportFacade, TheChannelsAnswersReachGameCodeByMessageName) {
   Engine::PostedMessages::Post("SDKCallBack", "Run_LoginOutCallBack", std::nullopt);
   EXPECT_EQ(ProbeLog::Take(), Trace{});
   EXPECT_EQ(Frames(1), (Trace{"login:token", "fail", "logout"}));
+}
+
+TEST_F(SupportFacade, GameCodeOpensTheLogViewer) {
+  Kavra::Game::LogViewer::Register();
+  auto& viewer = Engine::SceneObject::Create("Reporter").AddComponent<Kavra::Game::LogViewer>();
+  Call("ShowViewer", {"Reporter"});
+  EXPECT_TRUE(viewer.show);
+  EXPECT_NE(viewer.Owner().GetComponent<Kavra::Game::LogViewerGUI>(), nullptr);
 }
 
 // Skeleton wrappers spawned natively with data, as a scene would place them, and played from C#.
