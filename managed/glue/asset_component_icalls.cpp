@@ -206,6 +206,12 @@ ObjectRef LoadSceneBundlesAsync(Text path, Text package, ObjectRef done) {
 bool HasPackage(Text name) { return AssetComponent::GetBundleRuntimeInfo(name.value_or("")) != nullptr; }
 void ForceUnLoadAll() { AssetComponent::ForceUnLoadAll(); }
 void UnLoadByPathNative(Text path, Text package) { AssetComponent::UnLoadByPath(PathOf(path), PackageOf(package)); }
+void UnLoadAllAssets() { AssetComponent::UnLoadAllAssets(); }
+void UnLoadAllNoHandlerAssets() { AssetComponent::UnLoadAllNoHandlerAssets(); }
+void UnLoadAllHaveHandlerAssets() { AssetComponent::UnLoadAllHaveHandlerAssets(); }
+void UnLoadPackageAssetsNative(Text packages) { AssetComponent::UnLoadPackageAssets(packages.value_or("")); }
+void UnLoadPackageNoHandlerAssetsNative(Text packages) { AssetComponent::UnLoadPackageNoHandlerAssets(packages.value_or("")); }
+void UnLoadPackageHaveHandlerAssetsNative(Text packages) { AssetComponent::UnLoadPackageHaveHandlerAssets(packages.value_or("")); }
 
 // --- Vessa.LoadHandler and Vessa.LoadSceneHandler ----------------------------------------------------------
 
@@ -270,6 +276,12 @@ void RegisterAssetComponentIcalls(Runtime::IcallRegistry& registry) {
                                            Icall<&HasPackage>("HasPackage"),
                                            Icall<&ForceUnLoadAll>("ForceUnLoadAll"),
                                            Icall<&UnLoadByPathNative>("UnLoadByPathNative"),
+                                           Icall<&UnLoadAllAssets>("UnLoadAllAssets"),
+                                           Icall<&UnLoadAllNoHandlerAssets>("UnLoadAllNoHandlerAssets"),
+                                           Icall<&UnLoadAllHaveHandlerAssets>("UnLoadAllHaveHandlerAssets"),
+                                           Icall<&UnLoadPackageAssetsNative>("UnLoadPackageAssetsNative"),
+                                           Icall<&UnLoadPackageNoHandlerAssetsNative>("UnLoadPackageNoHandlerAssetsNative"),
+                                           Icall<&UnLoadPackageHaveHandlerAssetsNative>("UnLoadPackageHaveHandlerAssetsNative"),
                                        });
   registry.Add("Vessa.LoadHandler", {
                                         Icall<&HandlerAssetPath>("GetAssetPath"),

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/asset_component.h"
 #include "content/bundle_manager_fixture.h"
 #include "content/load_base.h"
 #include "facade/facade_game.h"
@@ -150,6 +151,36 @@ TEST_F(AssetFacade, BothSceneLoadsHoldTheScenesBundles) {
   EXPECT_EQ(Refs("scenes\\arena.ab"), 2);
   game->Call("Assets", "UnLoadScene");
   EXPECT_EQ(Refs("scenes\\arena.ab"), 1);
+}
+
+TEST_F(AssetFacade, PackageWideReleasesGiveBackTheirKindOfHandleOfTheirPackages) {
+  struct Case {
+    const char* kind;
+    const char* package;
+    int refsAfter;
+    bool heldReleased;
+  };
+  for (const Case& c : {
+           Case{"Assets", "", 0, true},
+           Case{"NoHandler", "", 1, false},
+           Case{"HaveHandler", "", 1, true},
+           Case{"Assets", "Main", 0, true},
+           Case{"NoHandler", "Main", 1, false},
+           Case{"HaveHandler", "Main", 1, true},
+           Case{"Assets", "Nope", 2, false},
+       }) {
+    SCOPED_TRACE(std::string(c.kind) + " of '" + c.package + "'");
+    Text("Text", {"Assets/Game/Hero.txt"});
+    Text("LoadHeld", {"Assets/Game/Hero.txt", false});
+    ASSERT_EQ(Refs("game.ab"), 2) << "one path-table handle and one of the caller's own";
+    game->Call("Assets", "Release", {c.kind, c.package});
+    EXPECT_EQ(Refs("game.ab"), c.refsAfter);
+    const std::string held = Text("HeldState");
+    EXPECT_EQ(held.substr(held.rfind(' ') + 1), c.heldReleased ? "True" : "False") << held;
+    Vessa::AssetComponent::UnLoadAllAssets();
+    ASSERT_EQ(Refs("game.ab"), 0);
+  }
+  EXPECT_TRUE(Logged("没有找到这个初始化的分包: Nope"));
 }
 
 TEST_F(AssetFacade, EitherHandleIsReleasedOnceThroughTheirCommonBase) {

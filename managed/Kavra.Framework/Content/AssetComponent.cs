@@ -116,6 +116,15 @@ namespace Vessa
         public static void UnLoadByPath(string assetPath, string bundlePackageName = null) { UnLoadByPathNative(assetPath, bundlePackageName); }
         public static void UnLoad(LoadHandlerBase loadHandler) { if (loadHandler != null) loadHandler.UnLoad(); }
 
+        // Package-wide releases: every handle, the path-table handles ("NoHandler") or the callers' own handles
+        // ("HaveHandler"), of every package or of the one package named exactly (no default package here).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnLoadAllAssets();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnLoadAllNoHandlerAssets();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnLoadAllHaveHandlerAssets();
+        public static void UnLoadPackageAssets(string bundlePackageNames) { UnLoadPackageAssetsNative(bundlePackageNames); }
+        public static void UnLoadPackageNoHandlerAssets(string bundlePackageNames) { UnLoadPackageNoHandlerAssetsNative(bundlePackageNames); }
+        public static void UnLoadPackageHaveHandlerAssets(string bundlePackageNames) { UnLoadPackageHaveHandlerAssetsNative(bundlePackageNames); }
+
         // Completes a task from the native completion: the result, or the failure.
         sealed class Completion<T> where T : class
         {
@@ -142,5 +151,8 @@ namespace Vessa
         [MethodImpl(MethodImplOptions.InternalCall)] static extern LoadSceneHandler LoadSceneBundlesAsync(string scenePath, string bundlePackageName, Action<object, Exception> done);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasPackage(string bundlePackageName);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnLoadByPathNative(string assetPath, string bundlePackageName);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnLoadPackageAssetsNative(string bundlePackageNames);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnLoadPackageNoHandlerAssetsNative(string bundlePackageNames);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void UnLoadPackageHaveHandlerAssetsNative(string bundlePackageNames);
     }
 }

@@ -107,6 +107,18 @@ namespace HotUpdateScripts.Facade
 
         public static void UnLoadScene() { Scene.UnLoad(); }
 
+        // A package-wide release by name, of every package (no package given) or of the one named.
+        public static void Release(string kind, string package)
+        {
+            bool all = string.IsNullOrEmpty(package);
+            switch (kind)
+            {
+                case "Assets": if (all) AssetComponent.UnLoadAllAssets(); else AssetComponent.UnLoadPackageAssets(package); break;
+                case "NoHandler": if (all) AssetComponent.UnLoadAllNoHandlerAssets(); else AssetComponent.UnLoadPackageNoHandlerAssets(package); break;
+                case "HaveHandler": if (all) AssetComponent.UnLoadAllHaveHandlerAssets(); else AssetComponent.UnLoadPackageHaveHandlerAssets(package); break;
+            }
+        }
+
         // Either handle released through what they share, as code that keeps both kinds in one list does.
         public static string ReleaseThroughBase(bool scene)
         {

@@ -42,6 +42,12 @@ namespace HotUpdateScripts.Probe
             float progress = scene.GetProgress();
             scene.UnLoad();
             AssetComponent.ForceUnLoadAll();
+            AssetComponent.UnLoadAllAssets();
+            AssetComponent.UnLoadAllNoHandlerAssets();
+            AssetComponent.UnLoadAllHaveHandlerAssets();
+            AssetComponent.UnLoadPackageAssets("Main");
+            AssetComponent.UnLoadPackageNoHandlerAssets("Main");
+            AssetComponent.UnLoadPackageHaveHandlerAssets("Main");
             AssetComponent.UnLoadByPath("a.png", "Main");
         }
     }
