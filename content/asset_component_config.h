@@ -39,8 +39,6 @@ struct AssetComponentConfig {
   static inline int32_t DownLoadDeadlineBytesPerSecond = 65536;
   // Longest package log accepted from the server.
   static inline int64_t MaxLogBytes = int64_t{64} << 20;
-  // Longest bundle file a version log may declare; a larger size makes the log malformed.
-  static constexpr int64_t MaxFileBytes = int64_t{1} << 40;
 
   // Back to the values above, the folders following the engine's again; for hosts that restart and tests.
   static void ResetToDefaults();

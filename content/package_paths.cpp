@@ -1,5 +1,7 @@
 #include "content/package_paths.h"
 
+#include "engine/ascii_text.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -50,6 +52,19 @@ std::string CheckPackageName(std::string_view packageName) {
       if (IsSeparator(c)) fault = "a folder separator";
   if (!fault) return {};
   return "refused package name \"" + std::string(packageName) + "\": it has " + fault;
+}
+
+std::string CheckBundleFileName(std::string_view fileName) {
+  static constexpr std::string_view kReserved[] = {kFileLogsName,   kDependLogsName,       kGroupLogsName,
+                                                   kVersionLogsName, "VersionLogs.txt.sig", kCrcLogName,
+                                                   "LogCommit.txt",  "LogHashes.txt"};
+  for (std::string_view reserved : kReserved)
+    if (Engine::EqualsIgnoreAsciiCase(fileName, reserved)) return "\"" + std::string(fileName) + "\" is a file of the package itself, not a bundle";
+  for (std::string_view suffix : {std::string_view(".kavra-part"), std::string_view(".kavra-new")})
+    if (fileName.size() >= suffix.size() &&
+        Engine::EqualsIgnoreAsciiCase(fileName.substr(fileName.size() - suffix.size()), suffix))
+      return "\"" + std::string(fileName) + "\" has the name of an update's temporary file";
+  return {};
 }
 
 CheckedPath PackageRelativePath(std::string_view fileName) {

@@ -32,6 +32,10 @@ std::string JoinPath(std::string_view base, std::string_view part);
 std::string CheckPackageName(std::string_view packageName);
 // The file name as a relative path with "/" between its segments.
 CheckedPath PackageRelativePath(std::string_view fileName);
+// "" when a bundle may be stored under the name, else the reason: the package's own files (its logs, the
+// CRC log, the signature and the update's commit records, in any case) and the update's temporary names are
+// not bundle names.
+std::string CheckBundleFileName(std::string_view fileName);
 
 CheckedPath WritablePackageFolder(std::string_view packageName);
 CheckedPath ShippedPackageFolder(std::string_view packageName);

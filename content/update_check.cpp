@@ -103,7 +103,9 @@ void AddFetch(UpdateBundleDataInfo& info, const std::string& package, const Vers
   if (fetch.Contains(file.Name)) return;
   fetch.Set(file.Name, file.Size);
   info.PackageNeedUpdateBundlesLines[package][file.Name] = file;
-  info.NeedUpdateSize += file.Size;
+  // Each size is at most kMaxFileBytes; the sum is bounded too, whatever the number of files.
+  if (__builtin_add_overflow(info.NeedUpdateSize, file.Size, &info.NeedUpdateSize))
+    throw Engine::Exception::Argument("the version log's sizes add up past any limit");
   info.NeedDownLoadBundleCount += 1;
 }
 

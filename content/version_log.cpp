@@ -55,6 +55,12 @@ VersionLog ParseVersionLog(std::string_view text) {
       VersionLogFile file = FileFromFields(fields);
       if (CheckedPath relative = PackageRelativePath(file.Name); !relative.Ok())
         throw Engine::Exception::Argument(relative.Error);
+      if (const std::string reserved = CheckBundleFileName(file.Name); !reserved.empty())
+        throw Engine::Exception::Argument(reserved);
+      // Sizes are bounded before anything adds them up.
+      if (file.Size < 0 || file.Size > kMaxFileBytes)
+        throw Engine::Exception::Argument("the size " + std::to_string(file.Size) + " of " + file.Name +
+                                          " is outside 0 to " + std::to_string(kMaxFileBytes));
       if (!seen.emplace(file.Name, log.Files.size()).second) throw DuplicateKeyError(file.Name);
       log.Files.push_back(std::move(file));
     }

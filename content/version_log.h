@@ -45,8 +45,12 @@ VersionLogHeader ParseVersionLogHeader(std::string_view line);
 // At least three fields (IndexError); size and CRC must parse; extra fields ignored.
 VersionLogFile ParseVersionLogFile(std::string_view line);
 
+// Largest file a version log may list (1 TiB): sums of sizes never overflow.
+inline constexpr int64_t kMaxFileBytes = int64_t{1} << 40;
+
 // The whole log. Beyond the line rules it refuses, with Engine::Exception (System.ArgumentException), a file
-// name listed twice and a name that could leave the package folder (see package_paths.h).
+// name listed twice, a name that could leave the package folder or is not a bundle name (see
+// package_paths.h), and a size outside 0 to kMaxFileBytes.
 VersionLog ParseVersionLog(std::string_view text);
 
 // "origin", "True" or "False".

@@ -41,7 +41,11 @@ BootSettings ReadBootSettings(const AppManifest& manifest, const PlayerOptions& 
   BootSettings settings;
   const nlohmann::json& json = manifest.settings;
   try {
-    settings.facadeFolder = manifest.folder / json.value("facades", std::string("Managed"));
+    const std::string facades = json.value("facades", std::string("Managed"));
+    const std::filesystem::path normal = std::filesystem::path(facades).lexically_normal();
+    if (facades.empty() || normal.has_root_path() || normal.empty() || *normal.begin() == "..")
+      throw std::runtime_error("app.json: \"facades\" must be a folder inside the application folder");
+    settings.facadeFolder = manifest.folder / facades;
     settings.mode = ModeSetting(json);
     if (json.contains("gameScene")) settings.gameScene = json.at("gameScene").get<std::string>();
     if (json.contains("fallbackKey")) settings.fallbackKey = json.at("fallbackKey").get<std::string>();

@@ -3,9 +3,14 @@
 // the bottom (the download bar) that a terminal redraws in place. Any line written while a live line is up
 // clears it first; the next live update draws it again. Safe from any thread (the log may come from any).
 
+#include <string>
 #include <string_view>
 
 namespace Player {
+
+// The text with every control byte but the line break and the tab (and DEL) written as "\xNN", so that
+// names from a content server cannot move the cursor, recolour or retitle the terminal.
+std::string EscapeControlBytes(std::string_view text);
 
 class Terminal {
  public:

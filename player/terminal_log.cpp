@@ -11,7 +11,9 @@ namespace Player {
 void InstallTerminalLog() {
   const bool colour = Terminal::IsTty();
   Engine::Debug::SetOutput([colour](Engine::LogType type, const std::string& text) {
-    std::string line = colour ? Engine::MarkupToAnsi(text) : text;
+    // Escaped before the colours of the markup become terminal sequences of our own.
+    const std::string safe = EscapeControlBytes(text);
+    std::string line = colour ? Engine::MarkupToAnsi(safe) : safe;
     if (colour && (type == Engine::LogType::Error || type == Engine::LogType::Exception))
       line = "\x1b[31m" + line + "\x1b[0m";
     Terminal::WriteLine(line);

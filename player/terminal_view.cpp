@@ -28,8 +28,8 @@ std::optional<DialogAnswer> ParseDialogAnswer(std::string_view text) {
 
 ViewOutput TerminalOutput() {
   ViewOutput out;
-  out.line = [](std::string_view l) { Terminal::WriteLine(l); };
-  out.live = [](std::string_view l) { Terminal::SetLiveLine(l); };
+  out.line = [](std::string_view l) { Terminal::WriteLine(EscapeControlBytes(l)); };
+  out.live = [](std::string_view l) { Terminal::SetLiveLine(EscapeControlBytes(l)); };
   out.endLive = [] { Terminal::EndLiveLine(); };
   out.redraws = Terminal::IsTty();
   return out;

@@ -48,7 +48,11 @@ Quaternion ReadQuaternion(const Json& value) {
   return {v[0], v[1], v[2], v[3]};
 }
 
-ObjectDescription ParseObject(const Json& o) {
+// Deeper scenes are refused: reading and building them recurses once per level.
+constexpr int kMaxObjectDepth = 256;
+
+static ObjectDescription ParseObjectAt(const Json& o, int depth) {
+  if (depth > kMaxObjectDepth) Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
   if (!o.is_object()) Fail("an object entry must be a JSON object");
   ObjectDescription d;
   if (const Json* name = Member(o, "name")) {
@@ -104,10 +108,12 @@ ObjectDescription ParseObject(const Json& o) {
   }
   if (const Json* children = Member(o, "children")) {
     if (!children->is_array()) Fail(where + "\"children\" must be an array");
-    for (const Json& child : *children) d.children.push_back(ParseObject(child));
+    for (const Json& child : *children) d.children.push_back(ParseObjectAt(child, depth + 1));
   }
   return d;
 }
+
+ObjectDescription ParseObject(const Json& o) { return ParseObjectAt(o, 1); }
 
 SceneDescription ParseScene(std::string_view text) {
   Json document;

@@ -65,7 +65,9 @@ std::vector<Class*> Assembly::Types() const {
   std::vector<Class*> types;
   int rows = mono_image_get_table_rows(image_, MONO_TABLE_TYPEDEF);
   for (int row = 2; row <= rows; ++row) {  // row 1 is the module type
-    MonoClass* klass = mono_class_get(image_, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row));
+    MonoError error;
+    MonoClass* klass = mono_class_get_checked(image_, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row), &error);
+    if (!mono_error_ok(&error)) mono_error_cleanup(&error);
     if (klass) types.push_back(&owner_->Wrap(klass));
   }
   return types;

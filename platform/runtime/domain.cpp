@@ -11,6 +11,7 @@
 #include "runtime/class.h"
 #include "runtime/handle_registry.h"
 #include "runtime/host.h"
+#include "runtime/image_check.h"
 #include "runtime/managed_exception.h"
 #include "runtime/member.h"
 #include "runtime/method.h"
@@ -47,26 +48,26 @@ std::vector<std::byte> ReadAll(std::istream& in) {
   });
 }
 
-// The runtime reads only the parts of an image it needs, so an image cut short after its metadata would load
-// and fail later, at some call. Every section the headers declare must be present in full. Headers too
-// damaged to say are left to the runtime's own checks.
-std::string Truncation(std::span<const std::byte> image) {
-  auto u16 = [&](std::size_t at) -> uint32_t {
-    return at + 2 <= image.size() ? std::to_integer<uint32_t>(image[at]) | std::to_integer<uint32_t>(image[at + 1]) << 8 : 0;
+// The first type of the image that does not resolve, as the runtime's error; empty when all do.
+std::string UnresolvedType(MonoImage* image) {
+  struct Table {
+    int table;
+    uint32_t token;
+    MonoClass* (*resolve)(MonoImage*, uint32_t, MonoError*);
   };
-  auto u32 = [&](std::size_t at) -> uint32_t { return at + 4 <= image.size() ? u16(at) | u16(at + 2) << 16 : 0; };
-  if (image.size() < 0x40 || image[0] != std::byte{'M'} || image[1] != std::byte{'Z'}) return {};
-  std::size_t pe = u32(0x3c);
-  if (pe + 24 > image.size()) return "the image ends inside its headers";
-  if (u32(pe) != 0x00004550) return {};  // "PE\0\0"
-  std::size_t sections = pe + 24 + u16(pe + 20);
-  std::size_t count = u16(pe + 6);
-  if (sections + 40 * count > image.size()) return "the image ends inside its section table";
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t at = sections + 40 * i;
-    uint64_t end = uint64_t{u32(at + 20)} + u32(at + 16);
-    if (u32(at + 16) != 0 && end > image.size())
-      return "the image is cut short (a section ends at byte " + std::to_string(end) + " of " + std::to_string(image.size()) + ")";
+  for (const Table& t : {Table{MONO_TABLE_TYPEREF, MONO_TOKEN_TYPE_REF, &mono_class_from_typeref_checked},
+                         Table{MONO_TABLE_TYPEDEF, MONO_TOKEN_TYPE_DEF, &mono_class_get_checked}}) {
+    const int rows = mono_image_get_table_rows(image, t.table);
+    for (int row = 1; row <= rows; ++row) {
+      MonoError error;
+      MonoClass* klass = t.resolve(image, t.token | static_cast<uint32_t>(row), &error);
+      if (!mono_error_ok(&error)) {
+        std::string message = mono_error_get_message(&error) ? mono_error_get_message(&error) : "a type does not resolve";
+        mono_error_cleanup(&error);
+        return message;
+      }
+      if (!klass) return "a type does not resolve";
+    }
   }
   return {};
 }
@@ -153,6 +154,12 @@ Domain* Domain::Current() { return FromRaw(mono_domain_get()); }
 
 Assembly& Domain::LoadFacade(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) throw Error("System.IO.FileNotFoundException", "The facade assembly " + path + " is missing.");
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::byte> bytes = ReadAll(in);
+    if (std::string damage = CheckAssemblyImage(bytes); !damage.empty())
+      throw Error("System.BadImageFormatException", "The facade assembly " + path + " cannot be loaded: " + damage + ".");
+  }
   DomainScope scope(*this);
   // Facades load from their files: their images are shared by every domain, and their symbols are found
   // beside them.
@@ -164,7 +171,8 @@ Assembly& Domain::LoadFacade(const std::string& path) {
 Assembly& Domain::LoadAssembly(std::span<const std::byte> image, std::span<const std::byte> symbols) {
   if (!raw_) throw Error("System.InvalidOperationException", "The domain '" + name_ + "' has been unloaded.");
   if (image.empty()) throw Error("System.BadImageFormatException", "Cannot load an assembly from an empty image.");
-  if (std::string cut = Truncation(image); !cut.empty()) throw Error("System.BadImageFormatException", "Cannot load the assembly: " + cut + ".");
+  if (std::string damage = CheckAssemblyImage(image); !damage.empty())
+    throw Error("System.BadImageFormatException", "Cannot load the assembly: " + damage + ".");
   DomainScope scope(*this);
   // Every image loaded from memory gets a name of its own: the runtime shares images by name, and a second
   // image under a used name would come back as the first one's code.
@@ -192,6 +200,12 @@ Assembly& Domain::LoadAssembly(std::span<const std::byte> image, std::span<const
   }
   MonoAssembly* assembly = mono_assembly_load_from_full(raw, unique.c_str(), &status, false);
   if (!assembly) throw fail("System.BadImageFormatException", "Cannot load the assembly '" + name + "': " + mono_image_strerror(status) + ".");
+  // Every type it defines or refers to must resolve: later lookups of the runtime stop the process on a
+  // type that does not. A refused assembly is never handed out.
+  if (std::string unresolved = UnresolvedType(raw); !unresolved.empty()) {
+    mono_image_close(raw);
+    throw Error("System.BadImageFormatException", "Cannot load the assembly '" + name + "': " + unresolved + ".");
+  }
   mono_image_close(raw);  // the assembly holds its own reference
   return Adopt(assembly, false, std::move(symbolCopy));
 }

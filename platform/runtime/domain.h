@@ -67,7 +67,9 @@ class Domain {
   // managed stack traces carry files and lines. A failure throws Engine::Exception carrying the runtime's
   // text: System.BadImageFormatException for bytes the runtime refuses (damaged, truncated, not an assembly)
   // or symbols that do not belong to the image, System.InvalidOperationException when an assembly of that
-  // name is already loaded here.
+  // name is already loaded here. The image is checked before the runtime sees it (runtime/image_check.h),
+  // and once loaded every type it defines or refers to must resolve; an assembly refused for that stays
+  // with the runtime, so a domain is not reused after such a refusal.
   Assembly& LoadAssembly(std::span<const std::byte> image, std::span<const std::byte> symbols = {});
   // The same, reading each stream to its end first (System.IO.IOException when a stream fails).
   Assembly& LoadAssembly(std::istream& image, std::istream* symbols = nullptr);

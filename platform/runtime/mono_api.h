@@ -18,6 +18,7 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
 #include <mono/metadata/tokentype.h>
+#include <mono/utils/mono-error.h>
 
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@
 
 // From the runtime's symbol-file header, which cannot be included without glib's headers.
 extern "C" MONO_API mono_bool mono_debug_symfile_is_loaded(MonoSymbolFile* symfile);
+// Type lookups that report a failure instead of stopping the process (the plain forms assert).
+extern "C" MONO_API MonoClass* mono_class_get_checked(MonoImage* image, uint32_t type_token, MonoError* error);
+extern "C" MONO_API MonoClass* mono_class_from_typeref_checked(MonoImage* image, uint32_t type_token, MonoError* error);
 // The runtime's public thread-state API (mono-threads-api.h, which Debian does not install); see
 // thread_state.h.
 extern "C" MONO_API void* mono_threads_enter_gc_unsafe_region(void** stackdata);

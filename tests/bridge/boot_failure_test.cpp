@@ -1,6 +1,7 @@
 // The start-up sequence's outcomes: for each way the game's assembly can fail to load, the exact error lines,
 // whether the managers and entry points (steps 4 to 8) ran, Success, and how many domains were made.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -30,7 +31,7 @@ const std::string kLoadError = std::string(kErrorPrefix) + std::string(InitKavra
 
 std::string E(std::string_view text) { return kErrorPrefix + std::string(text); }
 
-enum class Dll { Plain, Missing, Damaged };
+enum class Dll { Plain, Missing, Damaged, OneMetadataByte };
 enum class Symbols { None, Good, Stale, Fresh, Foreign };
 
 struct BootCase {
@@ -58,6 +59,16 @@ std::vector<uint8_t> Damaged(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+// One byte of the metadata changed: the name of the referenced type System.Object, which the runtime
+// would stop the process on when it resolves the type.
+std::vector<uint8_t> OneMetadataByte(std::vector<uint8_t> bytes) {
+  const std::string_view name("\0Object\0", 8);
+  const auto found = std::search(bytes.begin(), bytes.end(), name.begin(), name.end(),
+                                 [](uint8_t b, char c) { return b == static_cast<uint8_t>(c); });
+  if (found != bytes.end()) found[1] = 'P';
+  return bytes;
+}
+
 const std::vector<uint8_t>& ForeignSymbols() {
   static const std::vector<uint8_t> bytes = ReadAll(std::string(KAVRA_MANAGED_DIR) + "/Kavra.Framework.dll.mdb");
   return bytes;
@@ -76,7 +87,9 @@ class BootFailureTable : public ::testing::TestWithParam<BootCase> {};
 TEST_P(BootFailureTable, ErrorsStepsSuccessAndDomains) {
   const BootCase& c = GetParam();
   BootWorld world(c.mode, c.editor);
-  std::vector<uint8_t> dll = c.dll == Dll::Damaged ? Damaged(FixtureDll(c.failingStep)) : FixtureDll(c.failingStep);
+  std::vector<uint8_t> dll = c.dll == Dll::Damaged           ? Damaged(FixtureDll(c.failingStep))
+                             : c.dll == Dll::OneMetadataByte ? OneMetadataByte(FixtureDll(c.failingStep))
+                                                             : FixtureDll(c.failingStep);
   if (c.mode == AssetLoadMode::Develop) {
     if (c.dll != Dll::Missing)
       world.PlaceEditorCopy(dll, SymbolBytes(c.symbols), c.symbols == Symbols::Stale ? 40 : c.symbols == Symbols::Fresh ? 20 : 0);
@@ -156,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BootCase{"WrongKey", Local, false, false, kKey, Dll::Plain, Symbols::None, false, "AnotherKey123456",
                  {kLoadError, Hint, KeyHint}, "", true, false, 1},
         BootCase{"DamagedBytes", Develop, true, false, kKey, Dll::Damaged, Symbols::None, false, "",
+                 {kLoadError, Hint, KeyHint}, "", true, false, 1},
+        BootCase{"OneMetadataByte", Develop, true, false, kKey, Dll::OneMetadataByte, Symbols::None, false, "",
                  {kLoadError, Hint, KeyHint}, "", true, false, 1},
         BootCase{"UnusableSymbolsRetryWithoutInTheEditor", Develop, true, true, kKey, Dll::Plain, Symbols::Foreign, false, "",
                  {kLoadError, PdbHint}, "", true, true, 2},

@@ -136,6 +136,21 @@ TEST_F(UpdateDownloadTest, NestedNamesAreRequestedBySegmentAndStoredInSubFolders
 }
 
 // Files above 2 MiB are written on a worker thread and come in through the bundle manager's tick.
+// The longest legal name is stored: its temporary name keeps within the file-name limit too. Temporaries
+// that an earlier run left behind are gone after the next update.
+TEST_F(UpdateDownloadTest, ALongNameIsStoredAndStaleTemporariesAreRemoved) {
+  const std::string name = std::string(244, 'n') + ".ab";  // 247 bytes; its asset file name is 251
+  Publish(2, {{name, "long"}, {"b.ab", "b"}});
+  StartServer();
+  WriteFile(Writable("old.ab.kavra-part"), "left by a crash");
+  WriteFile(Writable("sub/other.ab.kavra-part"), "left by a crash");
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), true);
+  EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name)));
+  for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
+}
+
 TEST_F(UpdateDownloadTest, LargeFilesAreStoredLikeSmallOnes) {
   std::string large(size_t{0x200000} + 1, 'x');
   for (size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i / 4096 % 26);

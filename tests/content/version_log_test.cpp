@@ -111,6 +111,32 @@ TEST(VersionLog, WholeLogSkipsBlankLinesAndRefusesRepeatsAndEscapes) {
   EXPECT_EQ(ErrorType([] { Vessa::ParseVersionLog("t\na.ab|1|1"); }), "System.IndexOutOfRangeException");
 }
 
+// A server's version log cannot name the package's own files (they would overwrite the device's logs) or
+// the update's temporaries, nor declare sizes whose sum could overflow.
+TEST(VersionLog, ReservedNamesAndSizesOutsideTheLimitAreRefused) {
+  struct Case {
+    const char* line;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"CRCLog.txt|1|1", false},          {"crclog.TXT|1|1", false},
+      {"VersionLogs.txt|1|1", false},     {"VersionLogs.txt.sig|1|1", false},
+      {"FileLogs.txt|1|1", false},        {"LogCommit.txt|1|1", false},
+      {"LogHashes.txt|1|1", false},       {"a.ab.kavra-part|1|1", false},
+      {"dir\\b.kavra-new|1|1", false},   {"dir\\CRCLog.txt|1|1", true},
+      {"a.ab|-1|1", false},               {"a.ab|1099511627777|1", false},
+      {"a.ab|1099511627776|1", true},     {"a.ab|9223372036854775807|1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string log = std::string("t|1|False\n") + c.line;
+    if (c.accepted)
+      EXPECT_NO_THROW(Vessa::ParseVersionLog(log));
+    else
+      EXPECT_EQ(ErrorType([&] { Vessa::ParseVersionLog(log); }), "System.ArgumentException");
+  }
+}
+
 TEST(VersionLog, WrittenLogReadsBack) {
   Vessa::VersionLog log;
   log.Header = {"2024/06/11 10:00:00", 301, PackageType::Origin};

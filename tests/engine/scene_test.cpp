@@ -298,4 +298,26 @@ TEST_F(SceneTest, DetachedTemplatesComeFromDescriptions) {
 }
 
 }  // namespace
+// A scene nested deeper than the limit is refused with a clear error instead of running out of stack; one
+// at the limit still reads.
+TEST(SceneFile, NestingHasADepthLimit) {
+  auto nested = [](int depth) {
+    std::string text = "{\"name\": \"Deep\", \"objects\": [";
+    for (int i = 0; i < depth; ++i) text += std::string(i ? ", \"children\": [" : "") + "{\"name\": \"o\"";
+    text += "}";
+    for (int i = 1; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  EXPECT_NO_THROW(Engine::ParseScene(nested(256)));
+  for (int depth : {257, 20000}) {
+    try {
+      Engine::ParseScene(nested(depth));
+      ADD_FAILURE() << depth << " levels read";
+    } catch (const Engine::Exception& e) {
+      EXPECT_EQ(e.Type(), "System.FormatException");
+      EXPECT_NE(e.Message().find("deeper than 256 levels"), std::string::npos) << e.Message();
+    }
+  }
+}
+
 }  // namespace Engine::Testing

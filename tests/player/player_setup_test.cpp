@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/app_manifest.h"
+#include "player/terminal.h"
 #include "player/player_options.h"
 
 namespace Player {
@@ -92,6 +93,14 @@ TEST_F(ManifestTest, MissingOrMalformedFoldersGiveClearErrors) {
       {R"({"buildScenes": ["Scenes/Missing.scene.json"]})", "is missing"},
       {R"({"buildScenes": ["Scenes/Start.scene.json"], "targetFrameRate": 0})", "targetFrameRate"},
       {R"({"buildScenes": [1]})", "app.json"},
+      // Paths stay inside their folders; the name is one folder name.
+      {R"({"buildScenes": ["Scenes/Start.scene.json", "../outside.scene.json"]})", "not inside the application folder"},
+      {R"({"buildScenes": ["/etc/Start.scene.json"]})", "not inside the application folder"},
+      {R"({"buildScenes": ["Scenes/../../Start.scene.json"]})", "not inside the application folder"},
+      {R"({"buildScenes": ["Scenes/Start.scene.json"], "content": "../Content"})", "\"content\" must be"},
+      {R"({"buildScenes": ["Scenes/Start.scene.json"], "name": "../../.ssh"})", "plain folder name"},
+      {R"({"buildScenes": ["Scenes/Start.scene.json"], "name": ".."})", "plain folder name"},
+      {R"({"buildScenes": ["Scenes/Start.scene.json"], "name": "a\u001b[2J"})", "plain folder name"},
   };
   for (const auto& c : cases) {
     fs::remove(folder_ / "app.json");
@@ -104,6 +113,20 @@ TEST_F(ManifestTest, MissingOrMalformedFoldersGiveClearErrors) {
     }
   }
   EXPECT_THROW(ReadAppManifest(folder_ / "absent"), std::runtime_error);
+}
+
+// Names from a content server reach the terminal with their control bytes escaped.
+TEST(Terminal, EscapesControlBytes) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"plain 名字", "plain 名字"},
+      {"line\nand\ttab", "line\nand\ttab"},
+      {"\x1b]0;title\x07\x1b[2J", "\\x1B]0;title\\x07\\x1B[2J"},
+      {std::string("nul\0cr\r del\x7f", 12), "nul\\x00cr\\x0D del\\x7F"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeControlBytes(c.text), c.shown);
 }
 
 }  // namespace

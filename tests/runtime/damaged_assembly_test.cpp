@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <filesystem>
+#include <fcntl.h>
+#include <string>
 
 #include "runtime/class.h"
 #include "runtime/fixture_support.h"
@@ -99,6 +107,117 @@ TEST(DamagedAssembly, GivesABadImageErrorAndTheDomainStaysUsable) {
   // Nothing was left half-loaded: the intact assembly loads and runs in the same domain.
   Assembly& hot = domain->LoadAssembly(image, FixtureSymbols());
   EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(), 42);
+}
+
+// The image with `from` replaced by `to` (same length) at its first place inside the metadata.
+std::vector<std::byte> Replaced(std::string_view from, std::string_view to) {
+  std::vector<std::byte> image = FixtureImage();
+  const Range metadata = Metadata(image);
+  const auto begin = image.begin() + static_cast<std::ptrdiff_t>(metadata.offset);
+  const auto found = std::search(begin, begin + static_cast<std::ptrdiff_t>(metadata.size), from.begin(), from.end(),
+                                 [](std::byte b, char c) { return b == static_cast<std::byte>(c); });
+  if (found == begin + static_cast<std::ptrdiff_t>(metadata.size)) throw std::runtime_error("no " + std::string(from));
+  for (size_t i = 0; i < to.size(); ++i) found[static_cast<std::ptrdiff_t>(i)] = static_cast<std::byte>(to[i]);
+  return image;
+}
+
+// The offset of the TypeDef row count in the tables stream.
+std::size_t TypeDefRowCount(const std::vector<std::byte>& image) {
+  const Range metadata = Metadata(image);
+  const std::size_t versionLength = U32(image, metadata.offset + 12);
+  std::size_t at = metadata.offset + 16 + versionLength + 4;
+  for (;;) {  // the stream headers: offset, size, name padded to 4 bytes
+    const std::size_t offset = U32(image, at);
+    const char* name = reinterpret_cast<const char*>(image.data() + at + 8);
+    if (std::string_view(name) == "#~") {
+      const std::size_t tables = metadata.offset + offset;
+      uint64_t valid = 0;
+      std::memcpy(&valid, image.data() + tables + 8, 8);
+      EXPECT_TRUE(valid & 4) << "a TypeDef table";
+      return tables + 24 + 4 * static_cast<std::size_t>(__builtin_popcountll(valid & 3));
+    }
+    at += 8 + (std::strlen(name) + 4) / 4 * 4;
+  }
+}
+
+// Damage inside the metadata that the runtime itself would stop the process on (an assertion) is found
+// before it is used: the load fails with the usual error. (A type that does not resolve is found only once
+// the runtime holds the image, so that domain keeps it; the start-up loads each attempt in a new domain.)
+TEST(DamagedAssembly, MetadataDamageTheRuntimeWouldStopOnIsRefused) {
+  std::vector<std::byte> moreTypes = FixtureImage();
+  moreTypes[TypeDefRowCount(moreTypes) + 1] ^= std::byte{0x01};  // 256 more type rows than there are
+  struct Case {
+    const char* name;
+    std::vector<std::byte> bytes;
+  };
+  const Case cases[] = {
+      {"a referenced type renamed", Replaced(std::string_view("\0Object\0", 8), std::string_view("\0Pbject\0", 8))},
+      {"a row count past the tables", moreTypes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto domain = Domain::Create("metadata-damage");
+    try {
+      Assembly& loaded = domain->LoadAssembly(c.bytes);
+      (void)loaded.Types();
+      ADD_FAILURE() << "damaged metadata loaded";
+    } catch (const Engine::Exception& e) {
+      EXPECT_EQ(e.Type(), "System.BadImageFormatException");
+      EXPECT_EQ(e.Message().rfind("Cannot load the assembly", 0), 0u) << e.Message();
+    }
+  }
+  auto domain = Domain::Create("after-metadata-damage");
+  Assembly& hot = domain->LoadAssembly(FixtureImage(), FixtureSymbols());
+  EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(), 42);
+}
+
+// The child of the sweep below: loads the fixture with one byte changed (KAVRA_DAMAGE_AT, KAVRA_DAMAGE_XOR)
+// and walks every type, its fields, methods and base type. Skipped when run on its own.
+TEST(DamagedAssembly, SweepChild) {
+  const char* at = std::getenv("KAVRA_DAMAGE_AT");
+  if (!at) GTEST_SKIP() << "run by OneChangedMetadataByteNeverStopsTheProcess";
+  std::vector<std::byte> image = FixtureImage();
+  image[std::strtoul(at, nullptr, 10)] ^= static_cast<std::byte>(std::strtoul(std::getenv("KAVRA_DAMAGE_XOR"), nullptr, 10));
+  auto domain = Domain::Create("sweep");
+  try {
+    Assembly& hot = domain->LoadAssembly(image);
+    for (Class* type : hot.Types()) {
+      (void)type->Fields();
+      (void)type->Methods();
+      (void)type->Parent();
+    }
+  } catch (const Engine::Exception&) {
+  }
+}
+
+// Bytes all over the metadata changed one at a time, each in a child process (the runtime cannot be
+// forked): none may stop the process; each loads or fails with an error.
+TEST(DamagedAssembly, OneChangedMetadataByteNeverStopsTheProcess) {
+  const Range metadata = Metadata(FixtureImage());
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> stopped;
+  for (std::size_t at = metadata.offset; at < metadata.offset + metadata.size; at += 211) {
+    for (int flip : {0x01, 0x80}) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const std::string position = std::to_string(at), value = std::to_string(flip);
+        setenv("KAVRA_DAMAGE_AT", position.c_str(), 1);
+        setenv("KAVRA_DAMAGE_XOR", value.c_str(), 1);
+        // Quiet, and no crash report files: the parent only reads the status.
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(self.c_str(), self.c_str(), "--gtest_filter=DamagedAssembly.SweepChild", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        stopped.push_back(std::to_string(at - metadata.offset) + "^" + std::to_string(flip));
+    }
+  }
+  EXPECT_TRUE(stopped.empty()) << "the process stopped for metadata bytes (offset^flip): " << testing::PrintToString(stopped);
 }
 
 TEST(DamagedAssembly, DamagedSymbolsAreRefusedWithTheAssembly) {
