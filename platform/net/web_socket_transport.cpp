@@ -34,6 +34,9 @@ using ErrorCode = beast::error_code;
 
 constexpr auto ConnectTimeout = std::chrono::seconds(10);
 constexpr auto CloseTimeout = std::chrono::seconds(2);
+constexpr auto SendTimeout = std::chrono::seconds(10);
+// The longest wait for a connection's thread to end once closed; after it the thread is stopped.
+constexpr auto FinishLimit = std::chrono::milliseconds(3000);
 
 // Calls an event handler; a handler that throws must not unwind through the connection's thread.
 template <typename F, typename... A>
@@ -53,22 +56,48 @@ class Link {
   virtual void Close() = 0;
   asio::io_context& Io() { return io_; }
   bool OnIoThread() const { return std::this_thread::get_id() == ioThread_.load(); }
-  // Runs the io context on its own thread until the connection has ended.
+  // Runs the io context on its own thread until the connection has ended; then refuses new work and runs
+  // what was posted before that, so no posted handler is ever dropped.
   void Run() {
+    std::lock_guard lock(threadMutex_);
     thread_ = std::thread([this] {
       ioThread_ = std::this_thread::get_id();
       io_.restart();
       io_.run();
+      {
+        std::lock_guard lock(postMutex_);
+        finished_ = true;
+      }
+      io_.restart();
+      io_.poll();
+      ended_.set_value();
     });
   }
-  void Join() {
-    if (thread_.joinable()) thread_.join();
+  // Waits for the connection's thread to end, at most `limit`; then stops its io context, so it ends at once.
+  void Finish(std::chrono::milliseconds limit) {
+    std::lock_guard lock(threadMutex_);
+    if (!thread_.joinable()) return;
+    if (endedFuture_.wait_for(limit) != std::future_status::ready) io_.stop();
+    thread_.join();
+  }
+  // False once the connection's thread has finished: `work` will never run.
+  template <typename F>
+  bool Post(F&& work) {
+    std::lock_guard lock(postMutex_);
+    if (finished_) return false;
+    asio::post(io_, std::forward<F>(work));
+    return true;
   }
 
  protected:
   asio::io_context io_;
   std::thread thread_;
   std::atomic<std::thread::id> ioThread_{};
+  std::mutex postMutex_;
+  bool finished_ = false;
+  std::mutex threadMutex_;
+  std::promise<void> ended_;
+  std::future<void> endedFuture_ = ended_.get_future();
 };
 
 template <typename Stream>
@@ -93,18 +122,20 @@ class StreamLink final : public Link {
   }
 
   void Write(std::string text, std::function<void(bool)> done) override {
-    asio::post(io_, [this, text = std::move(text), done = std::move(done)]() mutable {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    bool posted = Post([this, text = std::move(text), shared]() mutable {
       if (ended_flag_) {
-        Raise(done, false);
+        Raise(*shared, false);
         return;
       }
-      writes_.emplace_back(std::move(text), std::move(done));
+      writes_.emplace_back(std::move(text), std::move(*shared));
       if (writes_.size() == 1) WriteNext();
     });
+    if (!posted) Raise(*shared, false);
   }
 
   void Close() override {
-    asio::post(io_, [this] {
+    Post([this] {
       if (ended_flag_ || closing_) return;
       closing_ = true;
       ws_.async_close(websocket::close_code::normal, [this](ErrorCode) {});
@@ -227,8 +258,12 @@ class BeastWebSocket final : public WebSocket {
 
   ~BeastWebSocket() override {
     Close();
-    std::lock_guard lock(mutex_);
-    if (link_) link_->Join();
+    std::shared_ptr<Link> link;
+    {
+      std::lock_guard lock(mutex_);
+      link = link_;
+    }
+    if (link) link->Finish(FinishLimit);
   }
 
   void SetHandlers(Handlers handlers) override {
@@ -259,7 +294,7 @@ class BeastWebSocket final : public WebSocket {
       headers = headers_;
       handlers = handlers_;
     }
-    if (previous) previous->Join();
+    if (previous) previous->Finish(FinishLimit);
 
     std::shared_ptr<Link> link;
     ErrorCode ec;
@@ -296,7 +331,7 @@ class BeastWebSocket final : public WebSocket {
     }
     link->Close();
     // Waits for the end unless called from the connection's own thread (a handler), which ends it later.
-    if (!link->OnIoThread()) link->Join();
+    if (!link->OnIoThread()) link->Finish(FinishLimit);
   }
 
   bool IsConnected() const override { return open_; }
@@ -311,6 +346,9 @@ class BeastWebSocket final : public WebSocket {
     auto written = std::make_shared<std::promise<bool>>();
     auto result = written->get_future();
     link->Write(std::string(text), [written](bool ok) { written->set_value(ok); });
+    if (result.wait_for(SendTimeout) != std::future_status::ready) {
+      throw Exception::InvalidOperation("The WebSocket message was not written within 10 s.");
+    }
     if (!result.get()) throw Exception::InvalidOperation("The WebSocket message could not be sent.");
   }
 
