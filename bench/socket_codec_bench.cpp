@@ -1,7 +1,7 @@
 // Packets per second through the event socket's codec, against npm socket.io-parser (with engine.io-parser
 // for the transport digit) on the same table of typical packets in the same run. The baseline runs in node:
-// each of its iterations is one node process that times its own loops, reported as manual time. Prints the figures
-// ratios after the table.
+// each of its iterations is one node process that times its own loops, reported as manual time. Prints the
+// figures (ours against the baseline) after the table.
 
 #include <fcntl.h>
 #include <spawn.h>
