@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/domain.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
+#include "startup/host_start.h"
 
 namespace KavraBench {
 
@@ -31,12 +31,9 @@ inline void IgnoreRecord(std::string) {}
 inline void IgnoreFail(std::string, std::string) {}
 
 inline void StartFixtureHost() {
-  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
   Runtime::Icalls().Add("HotUpdateScripts.Probe",
                         {Runtime::Icall<&IgnoreRecord>("Record"), Runtime::Icall<&IgnoreFail>("Fail")});
-  Runtime::HostOptions options;
-  options.facadeDirectory = KAVRA_MANAGED_DIR;
-  Runtime::Host::Start(options);
+  Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
 }
 
 inline Runtime::Assembly& LoadFixture(Runtime::Domain& domain) {

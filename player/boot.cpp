@@ -13,15 +13,11 @@
 #include "content/updater.h"
 #include "core/net/net_components.h"
 #include "game/android/android_sdk_agent.h"
-#include "game/debug/battle_error_record.h"
 #include "game/debug/battle_out_put.h"
 #include "game/debug/log_viewer.h"
 #include "game/effects/effect_registration.h"
 #include "game/util/support_icalls.h"
-#include "game/glue/game_icalls.h"
-#include "managed/glue/framework_icalls.h"
-#include "runtime/host.h"
-#include "runtime/icall.h"
+#include "startup/host_start.h"
 
 namespace Player {
 
@@ -94,13 +90,8 @@ void ApplyDownloadLimits(const nlohmann::json& download) {
 }
 
 void StartBoot(const BootSettings& settings) {
-  APIs::InstallBattleErrorRecord();
-  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
-  Kavra::Game::RegisterGameIcalls(Runtime::Icalls());
   Kavra::Core::InstallMessageBoxCalls();
-  Runtime::HostOptions host;
-  host.facadeDirectory = settings.facadeFolder;
-  Runtime::Host::Start(host);
+  Kavra::Startup::StartHost(settings.facadeFolder);
   if (settings.fallbackKey) Kavra::Core::KStream::SetFallbackKey(*settings.fallbackKey);
   Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode, settings.server});
   if (settings.versionLogPublicKey) Vessa::AssetComponentConfig::VersionLogPublicKey = *settings.versionLogPublicKey;

@@ -10,10 +10,10 @@
 #include "bridge/domain_registration.h"
 #include "bridge/load_interpreter.h"
 #include "engine/application.h"
-#include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
 #include "runtime/method.h"
+#include "startup/host_start.h"
 
 namespace Kavra::Adaptors::Testing {
 
@@ -31,10 +31,7 @@ class RuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     Runtime::Icalls().Add("HotUpdateScripts.Native", {Runtime::Icall<&RepeatingEntries>("RepeatingEntries")});
-    Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
-    Runtime::HostOptions options;
-    options.facadeDirectory = KAVRA_MANAGED_DIR;
-    Runtime::Host::Start(options);
+    Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
   }
 };
 

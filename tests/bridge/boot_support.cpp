@@ -21,9 +21,9 @@
 #include "engine/frame_loop.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
-#include "managed/glue/framework_icalls.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
+#include "startup/host_start.h"
 
 namespace KavraTest {
 
@@ -34,10 +34,7 @@ namespace {
 class BootRuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
-    Runtime::HostOptions options;
-    options.facadeDirectory = KAVRA_MANAGED_DIR;
-    Runtime::Host::Start(options);
+    Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
   }
 };
 

@@ -7,12 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "game/glue/game_icalls.h"
-#include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
 #include "runtime/method.h"
+#include "startup/host_start.h"
 
 namespace KavraGameTest {
 
@@ -21,11 +20,7 @@ namespace {
 class GameFacadeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
-    Kavra::Game::RegisterGameIcalls(Runtime::Icalls());
-    Runtime::HostOptions options;
-    options.facadeDirectory = KAVRA_MANAGED_DIR;
-    Runtime::Host::Start(options);
+    Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
   }
 };
 

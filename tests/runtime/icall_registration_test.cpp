@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "engine/vector3.h"
-#include "game/glue/game_icalls.h"
-#include "managed/glue/framework_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/fixture_support.h"
 #include "runtime/glue/engine_icalls.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
 #include "runtime/icall_check.h"
+#include "startup/host_start.h"
 
 namespace Runtime::Testing {
 namespace {
@@ -26,11 +25,10 @@ std::string Lines(const std::vector<std::string>& items) {
   return text;
 }
 
-// What every host registers: the engine facade's tables, the framework's and the game's.
+// What every host registers: the engine facade's tables (Host::Start's own) and the shared start-up's.
 void RegisterEveryLayer(IcallRegistry& registry) {
   RegisterEngineIcalls(registry);
-  Kavra::Facade::RegisterFrameworkIcalls(registry);
-  Kavra::Game::RegisterGameIcalls(registry);
+  Kavra::Startup::RegisterInternalCalls(registry);
 }
 
 TEST(InternalCalls, FacadesAndNativeEntriesMatchBothWaysAndByType) {

@@ -8,9 +8,6 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "game/debug/battle_error_record.h"
-#include "game/glue/game_icalls.h"
-#include "managed/glue/framework_icalls.h"
 #include "runtime/class.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
@@ -26,13 +23,8 @@ namespace {
 class RuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    APIs::InstallBattleErrorRecord();
-    Kavra::Facade::RegisterFrameworkIcalls(Icalls());
-    Kavra::Game::RegisterGameIcalls(Icalls());
     RegisterProbeIcalls(Icalls());
-    HostOptions options;
-    options.facadeDirectory = KAVRA_MANAGED_DIR;
-    Host::Start(options);
+    KavraTest::StartFrameworkHost(KAVRA_MANAGED_DIR);
   }
 };
 

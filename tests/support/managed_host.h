@@ -1,6 +1,6 @@
 #pragma once
-// What every test program against real Mono does first: bind the framework's internal calls and start the
-// host over the built facades; and how it reads a built assembly's bytes.
+// What every test program against real Mono does first: the hosts' shared start-up over the built facades;
+// and how it reads a built assembly's bytes.
 
 #include <cstddef>
 #include <cstring>
@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "managed/glue/framework_icalls.h"
-#include "runtime/host.h"
-#include "runtime/icall.h"
+#include "startup/host_start.h"
 
 namespace KavraTest {
 
 // Fixture-specific internal calls are added to Runtime::Icalls() before this.
-inline void StartFrameworkHost(const char* facadeDirectory) {
-  Kavra::Facade::RegisterFrameworkIcalls(Runtime::Icalls());
-  Runtime::HostOptions options;
-  options.facadeDirectory = facadeDirectory;
-  Runtime::Host::Start(options);
-}
+inline void StartFrameworkHost(const char* facadeDirectory) { Kavra::Startup::StartHost(facadeDirectory); }
 
 inline std::vector<std::byte> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
