@@ -1,6 +1,8 @@
 #include "game/debug/log_viewer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "engine/scene_object.h"
 #include "engine/stored_settings.h"
 #include "game/debug/battle_out_put.h"
+#include "ui/input.h"
 
 namespace Kavra::Game {
 
@@ -334,8 +337,36 @@ void LogViewer::OnUpdate() {
   const int index = Engine::SceneManager::Get().ActiveScene().BuildIndex();
   if (index >= 0 && static_cast<size_t>(index) < scenes.size() && scenes[index].empty())
     scenes[index] = Engine::SceneManager::Get().ActiveScene().Name();
+  if (!show && WatchGesture()) DoShow();
   DrainThreadedLogs();
   CountFrame();
+}
+
+bool LogViewer::WatchGesture() {
+  if (!Engine::UI::Input::PrimaryButton()) {
+    gesture_.clear();
+    turned_ = 0;
+    return false;
+  }
+  const Engine::Vector2 at = Engine::UI::Input::PointerPosition();
+  if (!gesture_.empty()) {
+    const Engine::Vector2 last = gesture_.back();
+    if (std::hypot(at.x - last.x, at.y - last.y) < 10) return false;
+  }
+  gesture_.push_back(at);
+  const size_t n = gesture_.size();
+  if (n >= 3) {
+    const Engine::Vector2 a = gesture_[n - 3], b = gesture_[n - 2], c = gesture_[n - 1];
+    const float before = std::atan2(b.y - a.y, b.x - a.x), after = std::atan2(c.y - b.y, c.x - b.x);
+    float turn = (after - before) * 180.0f / 3.14159265f;
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    turned_ += turn;
+  }
+  if (std::fabs(turned_) < 360.0f * static_cast<float>(std::max(1, numOfCircleToShow))) return false;
+  gesture_.clear();
+  turned_ = 0;
+  return true;
 }
 
 void LogViewer::CountFrame() {

@@ -24,6 +24,7 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/object_id.h"
+#include "engine/vector2.h"
 #include "game/debug/log_viewer_images.h"
 #include "game/debug/multi_key_dictionary.h"
 
@@ -163,6 +164,9 @@ class LogViewer final : public Engine::Component {
   void Refilter();
   void DrainThreadedLogs();
   void CountFrame();
+  // The open gesture: while closed and the pointer is held, its path sampled every 10 pixels; true once
+  // the path has turned through numOfCircleToShow full circles.
+  bool WatchGesture();
 
   void DrawToolbar();
   void DrawLogs();
@@ -178,6 +182,8 @@ class LogViewer final : public Engine::Component {
   std::shared_ptr<ThreadedLogs> threadedLogs_ = std::make_shared<ThreadedLogs>();
   int listener_ = 0, sceneListener_ = 0;
   bool scrollToEnd_ = false;
+  std::vector<Engine::Vector2> gesture_;
+  float turned_ = 0;  // degrees the sampled path has turned
 };
 
 // The relay that exists only while the viewer is shown: it draws the viewer in each GUI pass.

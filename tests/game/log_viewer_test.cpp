@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -406,6 +407,47 @@ TEST_F(LogViewerTest, ClosingRemovesTheRelayAndTheOverlay) {
   Click("Hide logs");
   EXPECT_FALSE(viewer.show);
   EXPECT_EQ(viewer.Owner().GetComponent<LogViewerGUI>(), nullptr);
+}
+
+TEST_F(LogViewerTest, ACircleOfThePointerOpensItAndAStrokeDoesNot) {
+  struct Case {
+    const char* what;
+    std::vector<Engine::Vector2> path;
+    bool opens;
+  };
+  std::vector<Engine::Vector2> circle, line, arc;
+  for (int i = 0; i <= 40; ++i) {
+    const float a = 2 * 3.14159265f * static_cast<float>(i) / 36;  // a little more than one turn
+    circle.push_back({500 + 150 * std::cos(a), 500 + 150 * std::sin(a)});
+    if (i <= 18) arc.push_back(circle.back());
+    line.push_back({100 + 20.0f * static_cast<float>(i), 300});
+  }
+  const Case cases[] = {{"a circle", circle, true}, {"half a circle", arc, false}, {"a straight stroke", line, false}};
+  for (const Case& c : cases) {
+    Engine::EngineState::Reset();
+    Engine::UI::ResetUiState();
+    LogViewer& viewer = Viewer();
+    Engine::UI::Input::SetPrimaryButton(true);
+    for (const auto& point : c.path) {
+      Engine::UI::Input::SetPointerPosition(point);
+      Frame();
+    }
+    Engine::UI::Input::SetPrimaryButton(false);
+    Frame();
+    EXPECT_EQ(viewer.show, c.opens) << c.what;
+  }
+}
+
+TEST_F(LogViewerTest, ASecondViewerRemovesItsObject) {
+  LogViewer& first = Viewer();
+  auto& second = Engine::SceneObject::Create("Reporter2");
+  const Engine::ObjectId secondId = second.Id();
+  second.AddComponent<LogViewer>();
+  EXPECT_EQ(Engine::Object::Find(secondId), nullptr) << "the second viewer's object is destroyed at once";
+  EXPECT_TRUE(Printed("tow manager is exists delete the second"));
+  Engine::Debug::Log("still captured once");
+  Frame();
+  EXPECT_EQ(Conditions(first.logs), (std::vector<std::string>{"tow manager is exists delete the second", "still captured once"}));
 }
 
 }  // namespace
