@@ -17,6 +17,8 @@
 #include "game/debug/log_viewer.h"
 #include "game/effects/effect_registration.h"
 #include "game/util/support_icalls.h"
+#include "game/localization/localization_components.h"
+#include "game/ui/hot_event_settings.h"
 #include "startup/host_start.h"
 
 namespace Player {
@@ -102,6 +104,8 @@ void StartBoot(const BootSettings& settings) {
   Kavra::Net::RegisterNetComponents();
   Kavra::Game::AndroidSDKAgent::Register();
   Kavra::Game::LogViewer::Register();
+  Kavra::Zell::Runtime::UI::RegisterHotEventControls();
+  Kavra::Core::RegisterLocalizationComponents();
   APIs::BattleOutPut::DebugHooksEnabled = settings.debug;
   Kavra::Core::InstallBootHooks();
 }

@@ -6,6 +6,7 @@ void RegisterGameIcalls(Runtime::IcallRegistry& registry) {
   RegisterTableIcalls(registry);
   RegisterBattleIcalls(registry);
   RegisterEffectIcalls(registry);
+  RegisterLocalizationIcalls(registry);
 }
 
 }  // namespace Kavra::Game

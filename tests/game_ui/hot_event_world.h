@@ -36,7 +36,7 @@ inline const std::vector<uint8_t>& UiFixtureDll() {
 
 class HotEventWorld : public ::testing::Test {
  protected:
-  HotEventWorld() {
+  explicit HotEventWorld(Vessa::AssetLoadMode mode = Vessa::AssetLoadMode::Develop) : world(mode) {
     Engine::UI::ResetUiState();
     auto next = Runtime::Domain::Create("hot-events");
     next->LoadAssembly(std::as_bytes(std::span(UiFixtureDll())));
