@@ -19,6 +19,7 @@
 #include "game/util/support_icalls.h"
 #include "game/localization/localization_components.h"
 #include "game/ui/hot_event_settings.h"
+#include "game/ui/k_text.h"
 #include "startup/host_start.h"
 
 namespace Player {
@@ -105,6 +106,7 @@ void StartBoot(const BootSettings& settings) {
   Kavra::Game::AndroidSDKAgent::Register();
   Kavra::Game::LogViewer::Register();
   Kavra::Zell::Runtime::UI::RegisterHotEventControls();
+  KText::Register();
   Kavra::Core::RegisterLocalizationComponents();
   APIs::BattleOutPut::DebugHooksEnabled = settings.debug;
   Kavra::Core::InstallBootHooks();

@@ -1,71 +1,13 @@
 #include "ui/text.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "ui/ui_transform.h"
 
 namespace Engine::UI {
-namespace {
 
-// Decodes one code point at `i` and advances `i`; a malformed byte counts as U+FFFD.
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + length > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? b : b & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<size_t>(length);
-  return cp;
-}
-
-bool IsWide(char32_t cp) { return cp >= 0x2E80 && !(cp >= 0xFF61 && cp <= 0xFFDC); }
-
-struct Glyph {
-  float x;
-  float width;
-  int line;
-};
-
-// Lays out `text`: line infos (tops from y = 0 downwards) and one glyph per visible character.
-void Layout(const std::string& text, float fontSize, float lineHeight, float maxWidth, std::vector<TextLineInfo>& lines,
-            std::vector<Glyph>* glyphs) {
-  lines.clear();
-  lines.push_back({0, lineHeight, 0});
-  float x = 0;
-  int units = 0;  // UTF-16 code units so far
-  for (size_t i = 0; i < text.size();) {
-    const char32_t cp = NextCodePoint(text, i);
-    const int width16 = cp > 0xFFFF ? 2 : 1;
-    if (cp == U'\n') {
-      units += width16;
-      lines.push_back({units, lineHeight, -lineHeight * static_cast<float>(lines.size())});
-      x = 0;
-      continue;
-    }
-    const float advance = IsWide(cp) ? fontSize : fontSize / 2;
-    if (maxWidth > 0 && x > 0 && x + advance > maxWidth) {
-      lines.push_back({units, lineHeight, -lineHeight * static_cast<float>(lines.size())});
-      x = 0;
-    }
-    if (glyphs != nullptr && cp != U' ' && cp != U'\t' && cp != U'\r')
-      glyphs->push_back({x, advance, static_cast<int>(lines.size()) - 1});
-    x += advance;
-    units += width16;
-  }
-}
-
-}  // namespace
+using TextLayout::Glyph;
+using TextLayout::Layout;
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
@@ -107,12 +49,24 @@ Vector2 Text::PreferredSize() const {
   return {width, size * lineSpacing_ * static_cast<float>(lines.size())};
 }
 
+float Text::WrapWidth() const {
+  const UiTransform* rect = GetUiTransform();
+  return wrap_ && rect != nullptr ? rect->GetRect().width : 0;
+}
+
+std::vector<TextLineInfo> Text::LayoutLines(const std::string& text) const {
+  std::vector<TextLineInfo> lines;
+  const auto size = static_cast<float>(std::max(fontSize_, 0));
+  Layout(text, size, size * lineSpacing_, WrapWidth(), lines, nullptr);
+  return lines;
+}
+
 void Text::OnPopulateMesh(MeshBuilder& mesh) {
   const UiTransform* rect = GetUiTransform();
   const Rect r = rect != nullptr ? rect->GetRect() : Rect();
   const auto size = static_cast<float>(std::max(fontSize_, 0));
   std::vector<Glyph> glyphs;
-  Layout(text_, size, size * lineSpacing_, wrap_ ? r.width : 0, lines_, &glyphs);
+  Layout(text_, size, size * lineSpacing_, WrapWidth(), lines_, &glyphs);
   const float top = r.YMax();
   for (TextLineInfo& line : lines_) line.topY += top;
   const Color c = GetColor();

@@ -1,9 +1,7 @@
 #pragma once
-// Text: a graphic showing a string. There are no fonts: a stand-in layout gives every character a fixed
-// advance (half the font size, the full size for CJK and other wide scripts) and every line the font size
-// times the line spacing. Lines break at "\n" and, when wrapping is on and the rect has a width, before a
-// character that would cross the rect's right edge. Lines start at the rect's top-left corner; each
-// visible character becomes one quad.
+// Text: a graphic showing a string, laid out by the stand-in layout of ui/text_layout.h (fixed advances;
+// wrapping, when on, at the rect's width). Lines start at the rect's top-left corner; each visible
+// character becomes one quad.
 //
 // The layout of the latest geometry rebuild is kept as line infos: the index of each line's first
 // character, counted in UTF-16 code units as the managed side counts them.
@@ -12,14 +10,9 @@
 #include <vector>
 
 #include "ui/maskable_graphic.h"
+#include "ui/text_layout.h"
 
 namespace Engine::UI {
-
-struct TextLineInfo {
-  int startCharIdx = 0;
-  float height = 0;
-  float topY = 0;  // local y of the line's top
-};
 
 class Text : public Clonable<Text, MaskableGraphic> {
  public:
@@ -38,6 +31,8 @@ class Text : public Clonable<Text, MaskableGraphic> {
   void SetWrap(bool wrap);
 
   const std::vector<TextLineInfo>& Lines() const { return lines_; }
+  // The line infos `text` would get with this component's font size, spacing and wrap width now.
+  std::vector<TextLineInfo> LayoutLines(const std::string& text) const;
   // Width of the widest line and height of all lines, by the stand-in layout, for the current text.
   Vector2 PreferredSize() const;
 
@@ -45,6 +40,8 @@ class Text : public Clonable<Text, MaskableGraphic> {
   void OnPopulateMesh(MeshBuilder& mesh) override;
 
  private:
+  float WrapWidth() const;
+
   std::string text_;
   std::string font_ = "Default";
   int fontSize_ = kDefaultFontSize;
