@@ -8,6 +8,7 @@
 #include "content/asset_component_config.h"
 #include "content/asset_log_helper.h"
 #include "content/crc32.h"
+#include "content/sha256.h"
 #include "engine/web_request.h"
 
 namespace Vessa {
@@ -104,8 +105,15 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(s
   return run->result.Task();
 }
 
-DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc) {
-  return [size, crc](const std::string& path) -> std::string {
+DownloadBundleHelper::BodyCheck ExpectSha256(std::string sha256) {
+  return [sha256 = std::move(sha256)](const DownloadBundleHelper::Bytes& bytes) -> std::string {
+    if (Sha256Hex(std::span<const uint8_t>(bytes)) != sha256) return "SHA-256 differs from the signed version's";
+    return {};
+  };
+}
+
+DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc, std::optional<std::string> sha256) {
+  return [size, crc, sha256 = std::move(sha256)](const std::string& path) -> std::string {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return "cannot read the body back from \"" + path + "\"";
     Crc32Mpeg2 sum;
@@ -122,6 +130,7 @@ DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc)
       return "size " + std::to_string(length) + " differs from the version log's " + std::to_string(size);
     if (sum.Value() != crc)
       return "CRC-32 " + std::to_string(sum.Value()) + " differs from the version log's " + std::to_string(crc);
+    if (sha256 && Sha256HexOfFile(path) != *sha256) return "SHA-256 differs from the signed version's";
     return {};
   };
 }

@@ -59,8 +59,12 @@ struct DownloadBundleHelper {
   static Engine::WebRequestOptions TransferOptions(int64_t declaredSize);
 };
 
-// The check of a bundle file streamed to disk: exactly `size` bytes with CRC-32/MPEG-2 `crc`.
-DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc);
+// The check of a bundle file streamed to disk: exactly `size` bytes with CRC-32/MPEG-2 `crc`, and, when
+// given, the SHA-256 `sha256` (lower-case hexadecimal) that a signed version lists.
+DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc,
+                                                     std::optional<std::string> sha256 = std::nullopt);
+// The check of a body kept in memory against its signed SHA-256.
+DownloadBundleHelper::BodyCheck ExpectSha256(std::string sha256);
 
 // CRC-32 of a package file read by web GET from a read location (BundleFileExistPath); none when it cannot
 // be read.

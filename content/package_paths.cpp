@@ -57,7 +57,7 @@ std::string CheckPackageName(std::string_view packageName) {
 std::string CheckBundleFileName(std::string_view fileName) {
   static constexpr std::string_view kReserved[] = {kFileLogsName,   kDependLogsName,       kGroupLogsName,
                                                    kVersionLogsName, "VersionLogs.txt.sig", kCrcLogName,
-                                                   "LogCommit.txt",  "LogHashes.txt"};
+                                                   "LogCommit.txt",  "LogHashes.txt",       "FileHashes.txt"};
   for (std::string_view reserved : kReserved)
     if (Engine::EqualsIgnoreAsciiCase(fileName, reserved)) return "\"" + std::string(fileName) + "\" is a file of the package itself, not a bundle";
   for (std::string_view suffix : {std::string_view(".kavra-part"), std::string_view(".kavra-new")})

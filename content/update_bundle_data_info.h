@@ -23,6 +23,7 @@
 #include "content/crc_log.h"
 #include "content/ordered_string_map.h"
 #include "content/version_log.h"
+#include "content/version_log_signature.h"
 
 namespace Vessa {
 
@@ -61,6 +62,9 @@ class UpdateBundleDataInfo : public std::enable_shared_from_this<UpdateBundleDat
   // Packages whose device logs are not the remote version's (an update cut off before its logs went in,
   // or logs damaged since): their logs are fetched even when no file is.
   std::vector<std::string> PackageNeedLogs;
+  // With a version-log key: the signed SHA-256 of every file of each package's remote version and of its
+  // load logs; each downloaded file must match before it is kept.
+  OrderedStringMap<FileHashes> PackageFileHashes;
 
   // FinishUpdateSize / NeedUpdateSize × 100, in single precision.
   float Progress() const;

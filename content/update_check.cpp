@@ -15,6 +15,7 @@
 #include "content/download_bundle_helper.h"
 #include "content/log_commit.h"
 #include "content/log_text.h"
+#include "content/sha256.h"
 #include "content/package_paths.h"
 #include "content/update_bundle_data_info.h"
 #include "content/version_log_signature.h"
@@ -25,6 +26,12 @@ namespace Vessa {
 namespace {
 
 constexpr size_t kCrcBatchSize = 5;
+
+// The file hashes of the version logs whose signatures were verified, by package, until the check takes them.
+StringMap<FileHashes>& VerifiedHashes() {
+  static StringMap<FileHashes> hashes;
+  return hashes;
+}
 
 using TextTask = LoadTask<std::optional<std::string>>;
 
@@ -108,6 +115,36 @@ void AddFetch(UpdateBundleDataInfo& info, const std::string& package, const Vers
     throw Engine::Exception::Argument("the version log's sizes add up past any limit");
   info.NeedDownLoadBundleCount += 1;
 }
+
+// With a signed version: every file the device would use from its data folder is checked against the
+// signed SHA-256; a file that differs is fetched again. True when a load log on the device differs.
+bool CheckDeviceFiles(UpdateBundleDataInfo& info, const std::string& package, std::string_view remote,
+                      const FileHashes& hashes) {
+  const auto differs = [&](const std::string& name, const std::string& path, bool stored) {
+    const auto listed = hashes.find(name);
+    if (listed == hashes.end()) return true;
+    if (!stored) return Sha256HexOfFile(path) != listed->second;
+    std::string text = ReadWholeFile(path);  // a stored log: as fetched, with one line break
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return Sha256Hex(text) != listed->second;
+  };
+  const OrderedStringMap<int64_t>* fetch = info.PackageNeedUpdateBundlesInfos.Find(package);
+  for (const VersionLogFile& file : ParseVersionLog(remote).Files) {
+    if (fetch && fetch->Contains(file.Name)) continue;
+    const std::string path = RequirePath(WritablePackageFile(package, file.Name));
+    if (FileExists(path) && differs(file.Name, path, false)) {
+      AssetLogHelper::LogError(package + "/" + file.Name + " 与签名的版本不符，重新下载");
+      AddFetch(info, package, file);
+    }
+  }
+  bool logs = false;
+  for (const std::string_view log : {kFileLogsName, kDependLogsName, kGroupLogsName}) {
+    const std::string path = RequirePath(WritablePackageFile(package, log));
+    logs = logs || (FileExists(path) && differs(std::string(log), path, true));
+  }
+  return logs;
+}
+
 
 // The version pair and kind of the package; parses the remote log whole (names, duplicates) and the local
 // header. The warning when the server's version is older than the device's.
@@ -194,7 +231,9 @@ void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& packa
           road.OnCompleted([run, package, folder, remote, local](const SignalTask& done) {
             GuardedStep(run, [&] {
               done.Result();
-              if (LogsBehindFiles(*run->info, package, remote, local) || !InstalledLogsIntact(folder)) {
+              const FileHashes* hashes = run->info->PackageFileHashes.Find(package);
+              const bool logsDamaged = hashes && CheckDeviceFiles(*run->info, package, remote, *hashes);
+              if (logsDamaged || LogsBehindFiles(*run->info, package, remote, local) || !InstalledLogsIntact(folder)) {
                 AssetLogHelper::Log(package + " 的本地日志与本地文件不一致，将重新获取");
                 run->info->PackageNeedLogs.push_back(package);
               }
@@ -223,6 +262,10 @@ void CheckNextPackage(const std::shared_ptr<CheckRun>& run) {
             AssetLogHelper::LogError("未找到远程分包: " + package);
             CheckNextPackage(run);
             return;
+          }
+          if (auto verified = VerifiedHashes().find(package); verified != VerifiedHashes().end()) {
+            run->info->PackageFileHashes.Set(package, std::move(verified->second));
+            VerifiedHashes().erase(verified);
           }
           CheckPackage(run, package, crcRoad, *remote);
         });
@@ -327,17 +370,32 @@ LoadTask<std::optional<std::string>> AssetComponent::GetRemoteBundlePackageVersi
               [result, package, key = *key, text = std::move(text)](const LoadTask<DownloadBundleHelper::Result>& sig) {
                 Guarded(result, [&] {
                   const DownloadBundleHelper::Result& signature = sig.Result();
-                  const std::span<const uint8_t> log(reinterpret_cast<const uint8_t*>(text.data()), text.size());
                   if (!signature) {
                     AssetLogHelper::LogError(package + " 的版本索引没有签名 (" + std::string(kVersionLogSignatureName) +
                                              ")，拒绝更新");
                     result.SetResult(std::nullopt);
-                  } else if (!VerifyVersionLogSignature(log, *signature, key)) {
-                    AssetLogHelper::LogError(package + " 的版本索引签名无效，拒绝更新");
-                    result.SetResult(std::nullopt);
-                  } else {
-                    result.SetResult(text);
+                    return;
                   }
+                  const std::string hashesUrl = RemotePackageLogUrl(package, kFileHashesName).Path;
+                  DownloadBundleHelper::DownloadDataByUrl(hashesUrl).OnCompleted(
+                      [result, package, key, text, signature = *signature](
+                          const LoadTask<DownloadBundleHelper::Result>& listed) {
+                        Guarded(result, [&] {
+                          const DownloadBundleHelper::Result& hashes = listed.Result();
+                          const std::string hashText = hashes ? std::string(hashes->begin(), hashes->end()) : "";
+                          const std::string data = SignedVersionData(text, hashText);
+                          const std::optional<FileHashes> parsed = ParseFileHashes(hashText);
+                          if (!hashes || !parsed ||
+                              !VerifyVersionLogSignature({reinterpret_cast<const uint8_t*>(data.data()), data.size()},
+                                                         signature, key)) {
+                            AssetLogHelper::LogError(package + " 的版本索引签名无效，拒绝更新");
+                            result.SetResult(std::nullopt);
+                            return;
+                          }
+                          VerifiedHashes()[package] = *parsed;
+                          result.SetResult(text);
+                        });
+                      });
                 });
               });
         });

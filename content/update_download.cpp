@@ -223,7 +223,13 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
   DownloadBundleHelper::Expect expect;
   expect.size = Line.Size;
   expect.file = part.string();
-  expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc);
+  std::optional<std::string> sha256;
+  if (const FileHashes* hashes = run->info->PackageFileHashes.Find(PackegName)) {
+    // A signed version protects every file: one it does not list is not fetched.
+    const auto listed = hashes->find(Line.Name);
+    sha256 = listed != hashes->end() ? listed->second : std::string("not listed by the signed version");
+  }
+  expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
   const double start = Engine::Time::RealTimeSinceStartupAsDouble();
   DownloadBundleHelper::DownloadDataByUrl(url.Path, std::move(expect),
                                           [run] { return run->ended || run->info->Cancel; }, Track(run))
@@ -324,7 +330,13 @@ void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex,
     return;
   }
   const std::string url = RemotePackageLogUrl(package, kLoadLogs[fetched->size()]).Path;
-  DownloadBundleHelper::DownloadDataByUrl(url, {}, [run] { return run->ended || run->info->Cancel; }, Track(run))
+  DownloadBundleHelper::Expect expect;
+  if (const FileHashes* hashes = run->info->PackageFileHashes.Find(package)) {
+    const auto listed = hashes->find(kLoadLogs[fetched->size()]);
+    expect.check = ExpectSha256(listed != hashes->end() ? listed->second : std::string("not listed"));
+  }
+  DownloadBundleHelper::DownloadDataByUrl(url, std::move(expect), [run] { return run->ended || run->info->Cancel; },
+                                          Track(run))
       .OnCompleted([run, packageIndex, package, fetched](const LoadTask<DownloadBundleHelper::Result>& log) {
         GuardedLogStep(run, [&] {
           if (run->ended) return;

@@ -90,6 +90,30 @@ std::string EncodeBase64(std::span<const uint8_t> bytes) {
   return out;
 }
 
+std::string SignedVersionData(std::string_view versionLog, std::string_view fileHashes) {
+  std::string data(versionLog);
+  data += '\0';
+  data += fileHashes;
+  return data;
+}
+
+std::optional<FileHashes> ParseFileHashes(std::string_view text) {
+  FileHashes hashes;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.empty()) continue;
+    const size_t bar = line.rfind('|');
+    if (bar == std::string_view::npos || bar == 0 || line.size() - bar - 1 != 64) return std::nullopt;
+    const std::string_view hash = line.substr(bar + 1);
+    for (char c : hash)
+      if (HexValue(c) < 0 || (c >= 'A' && c <= 'F')) return std::nullopt;
+    if (!hashes.emplace(std::string(line.substr(0, bar)), std::string(hash)).second) return std::nullopt;
+  }
+  return hashes;
+}
+
 std::optional<Ed25519PublicKey> ParseEd25519PublicKey(std::string_view text) {
   text = Trim(text);
   if (text.size() == 64) {

@@ -2,6 +2,7 @@
 // or missing one when the application carries a public key, and says once that it does not verify
 // without one.
 
+#include <algorithm>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -15,6 +16,8 @@
 
 #include "command_line.h"
 #include "content/update_fixture.h"
+#include "content/crc32.h"
+#include "content/sha256.h"
 #include "content/version_log_signature.h"
 #include "version_log_signer.h"
 
@@ -86,8 +89,13 @@ TEST_F(SignedUpdateTest, KeyFormsAgreeAndTheBuilderSignsTheLogItWrites) {
             0)
       << err.str();
   EXPECT_NE(out.str().find("VersionLogPublicKey " + publicKeyBase64), std::string::npos) << out.str();
-  const std::string log = ReadFile(Served("VersionLogs.txt"));
+  // The signature covers the version log and the SHA-256 of every file, load logs included.
+  const std::string log = Vessa::SignedVersionData(ReadFile(Served("VersionLogs.txt")), ReadFile(Served("FileHashes.txt")));
   const std::string signature = ReadFile(Served("VersionLogs.txt.sig"));
+  const auto hashes = Vessa::ParseFileHashes(ReadFile(Served("FileHashes.txt")));
+  ASSERT_TRUE(hashes.has_value());
+  for (const char* file : {"a.ab", "FileLogs.txt", "DependLogs.txt", "GroupLogs.txt"})
+    EXPECT_EQ(hashes->at(file), Vessa::Sha256Hex(ReadFile(Served(file)))) << file;
   const auto key = *Vessa::ParseEd25519PublicKey(publicKeyBase64);
   const auto bytes = [](const std::string& s) {
     return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size());
@@ -130,6 +138,84 @@ TEST_F(SignedUpdateTest, WithAKeyOnlyAValidSignatureIsAccepted) {
       std::filesystem::remove_all(Writable());
     }
   }
+}
+
+// The same bytes as `original` but for the start, changed, and the last four, which bring the CRC-32 back
+// to the original's: what an attacker can do against a version log that lists sizes and CRCs only.
+std::string ForgedWithTheSameCrc(const std::string& original) {
+  std::string forged = original;
+  for (size_t i = 0; i + 4 < forged.size() && i < 8; ++i) forged[i] = static_cast<char>(forged[i] ^ 0x55);
+  for (size_t i = forged.size() - 4; i < forged.size(); ++i) forged[i] = 0;
+  // Equal lengths: the CRCs differ by the zero-start CRC of the difference, linear in the last four bytes.
+  const auto zeroStart = [](uint32_t bits) {
+    const uint8_t bytes[4] = {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)};
+    return Vessa::Crc32Mpeg2::Update(0, bytes);
+  };
+  uint32_t want = Vessa::Crc32Mpeg2::Compute(forged) ^ Vessa::Crc32Mpeg2::Compute(original);
+  std::vector<std::pair<uint32_t, uint32_t>> rows;  // (image, bits) reduced to echelon form
+  for (int bit = 0; bit < 32; ++bit) rows.push_back({zeroStart(1u << bit), 1u << bit});
+  uint32_t solution = 0;
+  for (int pivot = 31; pivot >= 0; --pivot) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first >> pivot == 1; });
+    if (row == rows.end()) continue;
+    const auto chosen = *row;
+    rows.erase(row);
+    for (auto& other : rows)
+      if (other.first >> pivot & 1) other = {other.first ^ chosen.first, other.second ^ chosen.second};
+    if (want >> pivot & 1) {
+      want ^= chosen.first;
+      solution ^= chosen.second;
+    }
+  }
+  for (int i = 0; i < 4; ++i) forged[forged.size() - 4 + i] = static_cast<char>(solution >> (24 - 8 * i));
+  return forged;
+}
+
+// With a key, a file that matches its signed line by size and CRC-32 but not by SHA-256 is refused, on the
+// server and in the data folder, and so is a load log that is not the signed one.
+TEST_F(SignedUpdateTest, ForgedFilesWithTheSignedSizeAndCrcAreRefused) {
+  AssetComponentConfig::VersionLogPublicKey = publicKeyBase64;
+  AssetComponentConfig::ReDownLoadCount = 1;
+  Publish(2, {{"a.ab", "the real assembly bundle of version two"}, {"b.ab", "b"}}, keyFile);
+  const std::string real = ReadFile(Served("a.ab"));
+  const std::string forged = ForgedWithTheSameCrc(real);
+  ASSERT_NE(forged, real);
+  ASSERT_EQ(Vessa::Crc32Mpeg2::Compute(forged), Vessa::Crc32Mpeg2::Compute(real));
+  StartServer();
+
+  WriteFile(Served("a.ab"), forged);
+  FolderState before = OutsideDataFolder();
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(Download(info), false);
+  EXPECT_TRUE(Logged("SHA-256 differs from the signed version's"));
+  EXPECT_FALSE(std::filesystem::exists(Writable("a.ab")));
+  ExpectNothingWrittenOutsideDataFolder(before);
+
+  // A load log changed on the server.
+  WriteFile(Served("a.ab"), real);
+  const std::string fileLogs = ReadFile(Served("FileLogs.txt"));
+  WriteFile(Served("FileLogs.txt"), fileLogs + "<Assets/Evil.txt|a.ab>");
+  before = OutsideDataFolder();
+  info = Check(false);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(Download(info), false);
+  EXPECT_FALSE(std::filesystem::exists(Writable("FileLogs.txt")));
+  ExpectNothingWrittenOutsideDataFolder(before);
+
+  // The genuine version goes in; then a forged copy in the data folder is found at the next start.
+  WriteFile(Served("FileLogs.txt"), fileLogs);
+  before = OutsideDataFolder();
+  info = Check(false);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), true);
+  WriteFile(Writable("a.ab"), forged);
+  info = Check(false);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(ToFetch(*info), std::vector<std::string>{"a.ab"});
+  ASSERT_EQ(Download(info), true);
+  EXPECT_EQ(ReadFile(Writable("a.ab")), real);
+  ExpectNothingWrittenOutsideDataFolder(before);
 }
 
 TEST_F(SignedUpdateTest, WithoutAKeyTheLogIsTakenAndTheLogSaysSoOnce) {

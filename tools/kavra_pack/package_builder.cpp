@@ -9,6 +9,7 @@
 #include "content/crc32.h"
 #include "content/package_paths.h"
 #include "content/version_log.h"
+#include "content/sha256.h"
 #include "content/version_log_signature.h"
 #include "content/xor_cipher.h"
 #include "engine/exception.h"
@@ -107,17 +108,25 @@ PackResult BuildPackage(const PackOptions& options) {
   if (ec) throw PackError("cannot clear \"" + result.packageFolder.string() + "\": " + ec.message());
   fs::create_directories(result.packageFolder, ec);
   if (ec) throw PackError("cannot create \"" + result.packageFolder.string() + "\": " + ec.message());
+  std::string fileHashes;  // signed with the version log
   for (Built& b : built) {
     WriteFile(result.packageFolder / b.relativePath, b.bytes.data(), b.bytes.size());
+    if (signer) fileHashes += b.info.name + "|" + Vessa::Sha256Hex(std::span<const uint8_t>(b.bytes)) + "\n";
     result.bundles.push_back(std::move(b.info));
   }
+  if (signer)
+    for (const auto& [name, text] : {std::pair{Vessa::kFileLogsName, &plan.fileLogs}, std::pair{Vessa::kDependLogsName, &plan.dependLogs},
+                                     std::pair{Vessa::kGroupLogsName, &plan.groupLogs}})
+      fileHashes += std::string(name) + "|" + Vessa::Sha256Hex(*text) + "\n";
   WriteText(result.packageFolder / Vessa::kFileLogsName, plan.fileLogs);
   WriteText(result.packageFolder / Vessa::kDependLogsName, plan.dependLogs);
   WriteText(result.packageFolder / Vessa::kGroupLogsName, plan.groupLogs);
   const std::string versionText = Vessa::FormatVersionLog(versionLog) + "\n";
   if (signer) {
+    const std::string signedData = Vessa::SignedVersionData(versionText, fileHashes);
     const Vessa::Ed25519Signature signature =
-        signer->Sign({reinterpret_cast<const uint8_t*>(versionText.data()), versionText.size()});
+        signer->Sign({reinterpret_cast<const uint8_t*>(signedData.data()), signedData.size()});
+    WriteText(result.packageFolder / Vessa::kFileHashesName, fileHashes);
     WriteText(result.packageFolder / Vessa::kVersionLogSignatureName, Vessa::FormatVersionLogSignature(signature));
   }
   WriteText(result.packageFolder / Vessa::kVersionLogsName, versionText);
