@@ -5,10 +5,10 @@
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "engine/exception.h"
-#include "managed/glue/class_bind_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/gc_handle.h"
+#include "runtime/icall.h"
 #include "runtime/member.h"
 #include "runtime/wrapped_object.h"
 
@@ -74,8 +74,13 @@ void BindSelf(Runtime::ObjectRef bind) { BindOf(bind).BindSelf(); }
 
 }  // namespace
 
-void InstallClassBindCalls() {
-  Facade::SetClassBindCalls({&AddClass, &Active, &BindSelf});
+void RegisterClassBindIcalls(Runtime::IcallRegistry& registry) {
+  using Runtime::Icall;
+  registry.Add("Kavra.Core.ClassBind", {
+                                           Icall<&AddClass>("AddClassNative"),
+                                           Icall<&Active>("ActiveNative"),
+                                           Icall<&BindSelf>("BindSelfNative"),
+                                       });
 }
 
 }  // namespace Kavra::Core

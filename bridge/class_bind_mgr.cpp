@@ -7,7 +7,6 @@
 
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_engine_objects.h"
-#include "bridge/class_bind_icalls.h"
 #include "core/log.h"
 #include "core/tools.h"
 #include "engine/exception.h"
@@ -82,7 +81,6 @@ void ClassBindMgr::DoBind() {
 
 void ClassBindMgr::DoBind(std::span<ClassBind* const> cbs) {
   ClassBindEngineObjects::Install();
-  InstallClassBindCalls();
   // By id: an entry's managed code may destroy a component of the list (or its object) mid-run.
   std::vector<Engine::ObjectRef<ClassBind>> refs(cbs.begin(), cbs.end());
   for (Pass pass : {Pass::Create, Pass::Values, Pass::Activate}) {

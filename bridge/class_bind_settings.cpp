@@ -5,7 +5,6 @@
 
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_engine_objects.h"
-#include "bridge/class_bind_icalls.h"
 #include "bridge/settings_json.h"
 #include "engine/component_registry.h"
 #include "engine/exception.h"
@@ -148,7 +147,6 @@ void RegisterClassBindComponents() {
   registry.Register<ClassBind>(std::string(ClassBind::kTypeName), &ReadClassBindSettings);
   registry.Register<ClassBind>("ClassBind", &ReadClassBindSettings);  // last: the name the component reports
   ClassBindEngineObjects::Install();
-  InstallClassBindCalls();
 }
 
 }  // namespace Kavra::Core

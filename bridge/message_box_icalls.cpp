@@ -11,10 +11,10 @@
 #include "engine/exception.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
-#include "managed/glue/message_box_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/gc_handle.h"
+#include "runtime/icall.h"
 #include "runtime/managed_exception.h"
 #include "runtime/method.h"
 
@@ -143,16 +143,17 @@ uint64_t SceneObjectId(int64_t id) {
 
 }  // namespace
 
-void InstallMessageBoxCalls() {
-  Facade::MessageBoxCalls calls;
-  calls.show = &ShowNative;
-  calls.closeAll = &CloseAllNative;
-  calls.dispose = &DisposeNative;
-  calls.getIsOk = &GetIsOk;
-  calls.setIsOk = &SetIsOk;
-  calls.isVisible = &IsVisible;
-  calls.sceneObjectId = &SceneObjectId;
-  Facade::SetMessageBoxCalls(calls);
+void RegisterMessageBoxIcalls(Runtime::IcallRegistry& registry) {
+  using Runtime::Icall;
+  registry.Add(FaceClass, {
+                              Icall<&ShowNative>("ShowNative"),
+                              Icall<&CloseAllNative>("CloseAllNative"),
+                              Icall<&DisposeNative>("DisposeNative"),
+                              Icall<&GetIsOk>("GetIsOk"),
+                              Icall<&SetIsOk>("SetIsOk"),
+                              Icall<&IsVisible>("IsVisible"),
+                              Icall<&SceneObjectId>("GetSceneObjectId"),
+                          });
 }
 
 std::size_t LiveMessageBoxFaces() {

@@ -1,5 +1,5 @@
 #pragma once
-// The native side of Kavra.Core.MessageBox's internal calls (managed/glue/message_box_icalls.h), the managed face of the native dialog (content/message_box.h).
+// Kavra.Core.MessageBox's internal calls: the managed face of the native dialog (content/message_box.h).
 //
 // Each native dialog has one managed face per domain, found again whenever Show reuses the dialog. The face
 // keeps its onComplete on the managed side; every Show from managed code gives the native dialog a callback
@@ -12,11 +12,14 @@
 
 #include <cstddef>
 
+namespace Runtime {
+class IcallRegistry;
+}
+
 namespace Kavra::Core {
 
-// Connects the "Kavra.Core.MessageBox" internal calls (registered with the framework's tables) to the native
-// dialog. Idempotent.
-void InstallMessageBoxCalls();
+// The "Kavra.Core.MessageBox" table.
+void RegisterMessageBoxIcalls(Runtime::IcallRegistry& registry);
 
 // How many managed faces the table still knows (after dropping those collected or of unloaded domains).
 std::size_t LiveMessageBoxFaces();

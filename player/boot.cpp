@@ -8,7 +8,6 @@
 #include "bridge/boot_setup.h"
 #include "bridge/init_kavra.h"
 #include "bridge/k_stream.h"
-#include "bridge/message_box_icalls.h"
 #include "content/asset_component_config.h"
 #include "content/updater.h"
 #include "core/net/net_components.h"
@@ -93,7 +92,6 @@ void ApplyDownloadLimits(const nlohmann::json& download) {
 }
 
 void StartBoot(const BootSettings& settings) {
-  Kavra::Core::InstallMessageBoxCalls();
   Kavra::Startup::StartHost(settings.facadeFolder);
   if (settings.fallbackKey) Kavra::Core::KStream::SetFallbackKey(*settings.fallbackKey);
   Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode, settings.server});

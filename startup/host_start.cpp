@@ -1,5 +1,6 @@
 #include "startup/host_start.h"
 
+#include "bridge/bridge_icalls.h"
 #include "game/debug/battle_error_record.h"
 #include "game/glue/game_icalls.h"
 #include "managed/glue/framework_icalls.h"
@@ -11,6 +12,7 @@ namespace Kavra::Startup {
 void RegisterInternalCalls(Runtime::IcallRegistry& registry) {
   Facade::RegisterFrameworkIcalls(registry);
   Game::RegisterGameIcalls(registry);
+  Core::RegisterBridgeIcalls(registry);
 }
 
 Runtime::Host& StartHost(const std::filesystem::path& facadeFolder) {

@@ -13,7 +13,7 @@ class IcallRegistry;
 
 namespace Kavra::Startup {
 
-// The framework's and the game's tables (the engine facade's are Host::Start's own).
+// The framework's, the game's and the bridge's tables (the engine facade's are Host::Start's own).
 void RegisterInternalCalls(Runtime::IcallRegistry& registry);
 
 // Registers into Runtime::Icalls(), installs the error record and starts the host. Throws

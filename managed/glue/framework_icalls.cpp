@@ -3,10 +3,8 @@
 #include "game/android/android_icalls.h"
 #include "game/util/support_icalls.h"
 #include "managed/glue/boot_icalls.h"
-#include "managed/glue/class_bind_icalls.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
-#include "managed/glue/message_box_icalls.h"
 #include "managed/glue/redirection_icalls.h"
 #include "managed/glue/socket_icalls.h"
 #include "managed/glue/thread_icalls.h"
@@ -18,8 +16,6 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLogIcalls(registry);
   RegisterThreadIcalls(registry);
   RegisterLifeCycleIcalls(registry);
-  RegisterClassBindIcalls(registry);
-  RegisterMessageBoxIcalls(registry);
   Kavra::Game::RegisterSupportIcalls(registry);
   Kavra::Game::RegisterAndroidIcalls(registry);
   RegisterBootIcalls(registry);

@@ -56,7 +56,6 @@ class Game {
 class MessageBoxFacade : public ::testing::Test {
  protected:
   MessageBoxFacade() {
-    Kavra::Core::InstallMessageBoxCalls();
     MessageBox::Dispose();
   }
   ~MessageBoxFacade() override { MessageBox::Dispose(); }

@@ -11,7 +11,6 @@
 
 #include "bridge/crypto_mgr.h"
 #include "bridge/hot_component_adapter.h"
-#include "bridge/message_box_icalls.h"
 #include "content/message_box.h"
 #include "engine/application.h"
 #include "engine/scene_object.h"
@@ -107,7 +106,6 @@ TEST_F(Services, TheScriptAdaptorIsReachedFromItsHostedComponent) {
 }
 
 TEST_F(Services, TheMessageBoxShowsItsSceneObjectUntilDisposed) {
-  Kavra::Core::InstallMessageBoxCalls();
   Runtime::GcHandle box = Runtime::GcHandle::Strong(game.Call("Dialogs", "Show", {"提示"}));
   EXPECT_EQ(game.Text("Dialogs", "SceneObjectOf", {Arg(box)}), "提示:True");
   Kavra::Core::MessageBox::CloseAll();
