@@ -206,6 +206,7 @@ TEST(ToolbarOperations, BytesRotationAndConstructorOrder) {
   const auto rotated = call("Rotate", {Engine::Vector2{2, 1}, 90.0}).Unbox<Engine::Vector2>();
   EXPECT_NEAR(rotated.x, 1.0f, 1e-6f);
   EXPECT_NEAR(rotated.y, 0.0f, 1e-6f);
+  EXPECT_EQ(call("LoadMissing", {}).Utf8(), "True:False") << "the bundle manager's answer for a package never initialised";
   call("MakeA", {5});
   const std::vector<std::string> texts = log->Texts();
   ASSERT_GE(texts.size(), 2u);

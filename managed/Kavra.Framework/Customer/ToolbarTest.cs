@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Threading.Tasks;
 using Engine;
 using Kavra.Core;
+using Vessa;
 
 namespace Framework.Customer
 {
@@ -66,6 +67,12 @@ namespace Framework.Customer
                 items.Remove(item);
             }
             Log.Print(kind + " 有判断: " + watch.ElapsedMilliseconds + " ms.");
+        }
+
+        // The asset through the bundle manager's synchronous load, with the handle that releases it.
+        public static T LoadResaa<T>(out LoadHandler handle, string resName, string package) where T : Engine.Object
+        {
+            return AssetComponent.Load<T>(out handle, resName, package);
         }
 
         // p rotated by angle degrees clockwise about (1, 1), in double precision.
