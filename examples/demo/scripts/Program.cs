@@ -18,6 +18,7 @@ namespace HotUpdateScripts
             Log.Print("RunGame: the demo game is running");
             Beacon.Show();
             Tables.DemoTables.LogRows();
+            LocalizedGreeting.Show();
             // A per-frame task of the framework's dispatcher, to show the game's code running on the frame loop.
             int frames = 0;
             LifeCycleMgr.Instance.AddUpdateTask(() =>
