@@ -30,24 +30,34 @@ const std::vector<uint8_t>& Cipher() {
   return cipher;
 }
 
-// Baseline: one libcrypto context, the whole cipher text in one update.
-void BM_RawOpenSslAesEcb(benchmark::State& state) {
+// One libcrypto context, the whole cipher text in one update, into a kept buffer or (freshResult) a new array
+// per call.
+void RawAesEcb(benchmark::State& state, bool freshResult) {
   const auto& cipher = Cipher();
-  std::vector<uint8_t> out(cipher.size());
+  std::vector<uint8_t> kept(cipher.size());
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   for (auto _ : state) {
+    std::vector<uint8_t> fresh(freshResult ? cipher.size() : 0);
+    uint8_t* out = freshResult ? fresh.data() : kept.data();
     int written = 0;
     EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const uint8_t*>(kKey.data()), nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_DecryptUpdate(ctx, out.data(), &written, cipher.data(), static_cast<int>(cipher.size()));
-    benchmark::DoNotOptimize(out.data());
+    EVP_DecryptUpdate(ctx, out, &written, cipher.data(), static_cast<int>(cipher.size()));
+    benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
   EVP_CIPHER_CTX_free(ctx);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
 }
 
-// What the runtime host does: the whole image in one read into its own buffer.
+// Baseline: into a kept buffer.
+void BM_RawOpenSslAesEcb(benchmark::State& state) { RawAesEcb(state, false); }
+
+// The floor of any read into a fresh result: the same decryption into a new array per call (page faults and
+// the kernel's zeroing of fresh pages included).
+void BM_RawOpenSslAesEcbFreshResult(benchmark::State& state) { RawAesEcb(state, true); }
+
+// The whole image in one read into a buffer of the caller's.
 void BM_KStreamWholeImage(benchmark::State& state) {
   const auto& cipher = Cipher();
   Kavra::Core::KStream stream(cipher, kKey);
@@ -60,7 +70,8 @@ void BM_KStreamWholeImage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * cipher.size()));
 }
 
-// The same with a fresh result array per call (ReadToEnd), page faults included.
+// What the host calls to load the game's assembly: ReadToEnd, a fresh result per call, page faults included
+// (the headline figure).
 void BM_KStreamReadToEnd(benchmark::State& state) {
   const auto& cipher = Cipher();
   Kavra::Core::KStream stream(cipher, kKey);
@@ -91,6 +102,7 @@ void BM_KStreamChunks(benchmark::State& state) {
 // candidates alike; the ratios use the medians.
 #define KAVRA_BENCH(call) call->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)
 KAVRA_BENCH(BENCHMARK(BM_RawOpenSslAesEcb));
+KAVRA_BENCH(BENCHMARK(BM_RawOpenSslAesEcbFreshResult));
 KAVRA_BENCH(BENCHMARK(BM_KStreamWholeImage));
 KAVRA_BENCH(BENCHMARK(BM_KStreamReadToEnd));
 KAVRA_BENCH(BENCHMARK(BM_KStreamChunks)->Arg(4096)->Arg(65536));
@@ -109,6 +121,8 @@ int main(int argc, char** argv) {
   using KavraBench::Target;
   KavraBench::PrintFigure("KStream ReadToEnd vs raw AES-ECB", mbPerSecond("BM_KStreamReadToEnd"), baseline, "MB/s",
                           Target::RatioAtLeast(0.95));
+  KavraBench::PrintFigure("KStream ReadToEnd vs raw AES-ECB into a fresh result", mbPerSecond("BM_KStreamReadToEnd"),
+                          mbPerSecond("BM_RawOpenSslAesEcbFreshResult"), "MB/s", Target::None());
   KavraBench::PrintFigure("KStream Read into a buffer vs raw AES-ECB", mbPerSecond("BM_KStreamWholeImage"), baseline,
                           "MB/s", Target::None());
   for (const char* chunk : {"4096", "65536"})

@@ -333,6 +333,35 @@ TEST_F(KStreamTest, BrokenTailFailsOnlyTheReadsThatReachIt) {
   }
 }
 
+// ReadToEnd of a rest of many blocks, from any position inside or on a block edge, gives what one Read of the
+// rest gives; a rest that ends in a broken block fails as that Read does, without moving.
+TEST_F(KStreamTest, ReadToEndFromAnyPositionMatchesOneRead) {
+  const auto plain = RandomBytes(70000, 31);
+  const auto expected = WithPadding(plain);
+  const auto len = static_cast<int64_t>(expected.size());
+  KStream stream(ReferenceEncrypt(plain, kKey16), kKey16);
+  for (int64_t start : {int64_t{1}, int64_t{15}, int64_t{16}, int64_t{17}, int64_t{16383}, int64_t{16384},
+                        int64_t{16385}, int64_t{40000}, len - 1, len}) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    stream.SetPosition(start);
+    EXPECT_EQ(stream.ReadToEnd(), Slice(expected, start, len - start));
+    EXPECT_EQ(stream.Position(), len);
+  }
+
+  auto broken = ReferenceEncrypt(plain, kKey16);
+  broken.insert(broken.end(), 8, 0x00);
+  KStream tail(broken, kKey16);
+  for (int64_t start : {int64_t{0}, int64_t{17}, len}) {
+    SCOPED_TRACE("broken tail, start " + std::to_string(start));
+    Engine::ScopedLogCapture log;
+    tail.SetPosition(start);
+    EXPECT_EQ(Thrown([&] { tail.ReadToEnd(); }).Type(), "System.IndexOutOfRangeException");
+    EXPECT_EQ(tail.Position(), start);
+    EXPECT_EQ(CountContaining(*log, "The input data is not a complete block."), 1);
+    EXPECT_EQ(CountContaining(*log, "Index was outside the bounds of the array."), 1);
+  }
+}
+
 TEST_F(KStreamTest, KeepsItsOwnCopyOfTheBytes) {
   const auto plain = RandomBytes(50, 30);
   auto cipher = ReferenceEncrypt(plain, kKey16);
