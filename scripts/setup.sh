@@ -11,6 +11,7 @@ packages=(
   libboost-dev clang libclang-rt-dev nodejs
   libmono-system-xml4.0-cil libmono-system-core4.0-cil openjdk-17-jdk-headless
   libimgui-dev
+  nginx
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,10 @@ namespace Engine {
 namespace {
 
 constexpr long kMaxRedirects = 32;
+// New connections that have no answer yet, at most, over all hosts. A server with a small listen queue (a
+// plain HTTP/1.0 one opens a connection per file) drops the connects of a burst, and their clients wait out
+// the kernel's one-second retry; a transfer that reuses a kept-alive connection does not count.
+constexpr int kMaxOpening = 4;
 // Longest a body is reserved ahead from its announced length; a larger one grows as it arrives.
 constexpr curl_off_t kMaxReserveBytes = curl_off_t{1} << 30;
 
@@ -43,6 +48,14 @@ struct Active {
   // Why the body was refused while it arrived (too long, the file failed); empty while it is fine.
   std::string bodyError;
   char error[CURL_ERROR_SIZE] = {};
+  // Counted among the opening connections until its first answer (or its end).
+  bool opening = true;
+  int* openingCount = nullptr;
+  void Opened() {
+    if (!opening) return;
+    opening = false;
+    --*openingCount;
+  }
   // Stall watch: the window starts again each time enough bytes for a whole window have arrived.
   SteadyTime windowStart;
   uint64_t windowBytes = 0;
@@ -103,6 +116,19 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return active->transfer->AbortRequested() ? CURL_WRITEFUNC_ERROR : bytes;
 }
 
+// The connection is there: a reused one is answered already, as far as pacing goes.
+int OnConnected(void* user, char*, char*, int, int) {
+  auto* active = static_cast<Active*>(user);
+  long made = 0;
+  if (curl_easy_getinfo(active->easy, CURLINFO_NUM_CONNECTS, &made) == CURLE_OK && made == 0) active->Opened();
+  return CURL_PREREQFUNC_OK;
+}
+
+size_t OnHeader(char*, size_t size, size_t count, void* user) {
+  static_cast<Active*>(user)->Opened();
+  return size * count;
+}
+
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* active = static_cast<Active*>(user);
   active->transfer->ReportProgress(active->received, active->Expected());
@@ -130,6 +156,10 @@ bool Configure(Active& active) {
               ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L)) &&
               ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody)) &&
               ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected)) &&
+              ok(curl_easy_setopt(easy, CURLOPT_PREREQDATA, &active)) &&
               ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) &&
               ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) &&
               ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active));
@@ -176,9 +206,15 @@ struct CurlBackend::Impl {
 
   // Worker thread only.
   std::unordered_map<uint64_t, std::unique_ptr<Active>> active;
+  std::deque<std::shared_ptr<WebTransfer>> waiting;  // for a free opening slot, in the order started
+  int opening = 0;
 
   void Run();
   void Begin(std::shared_ptr<WebTransfer> transfer);
+  // Begins waiting transfers while opening slots are free; true when any began.
+  bool BeginWaiting();
+  // A waiting transfer ends as aborted; false when it is not waiting.
+  bool AbortWaiting(uint64_t id);
   enum class Ending { Done, Aborted, Stalled };
   void End(uint64_t id, CURLcode code, Ending ending);
   // Ends the transfers that stalled; true when some transfer is still watched for stalls.
@@ -189,6 +225,7 @@ void CurlBackend::Impl::Begin(std::shared_ptr<WebTransfer> transfer) {
   if (transfer->AbortRequested()) return;
   auto entry = std::make_unique<Active>();
   entry->transfer = std::move(transfer);
+  entry->openingCount = &opening;
   entry->easy = curl_easy_init();
   if (entry->easy == nullptr) {
     entry->transfer->Finish({"Cannot create a network transfer", 0, {}});
@@ -211,8 +248,29 @@ void CurlBackend::Impl::Begin(std::shared_ptr<WebTransfer> transfer) {
     }
   }
   entry->windowStart = std::chrono::steady_clock::now();
+  ++opening;
   uint64_t id = entry->transfer->Id();
   active.emplace(id, std::move(entry));
+}
+
+bool CurlBackend::Impl::BeginWaiting() {
+  bool began = false;
+  while (!waiting.empty() && opening < kMaxOpening) {
+    std::shared_ptr<WebTransfer> transfer = std::move(waiting.front());
+    waiting.pop_front();
+    Begin(std::move(transfer));
+    began = true;
+  }
+  return began;
+}
+
+bool CurlBackend::Impl::AbortWaiting(uint64_t id) {
+  auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& t) { return t->Id() == id; });
+  if (it == waiting.end()) return false;
+  std::shared_ptr<WebTransfer> transfer = std::move(*it);
+  waiting.erase(it);
+  transfer->Finish({std::string(kWebRequestAborted), 0, {}});
+  return true;
 }
 
 void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
@@ -221,6 +279,7 @@ void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
   std::unique_ptr<Active> entry = std::move(found->second);
   active.erase(found);
   curl_multi_remove_handle(multi, entry->easy);
+  entry->Opened();
   WebResult result;
   switch (ending) {
     case Ending::Done:
@@ -263,10 +322,13 @@ void CurlBackend::Impl::Run() {
       starting.swap(incoming);
       stopping_ids.swap(aborted);
     }
-    for (auto& transfer : starting) Begin(std::move(transfer));
+    for (auto& transfer : starting)
+      if (!transfer->AbortRequested()) waiting.push_back(std::move(transfer));
     starting.clear();
-    for (uint64_t id : stopping_ids) End(id, CURLE_OK, Ending::Aborted);
+    for (uint64_t id : stopping_ids)
+      if (!AbortWaiting(id)) End(id, CURLE_OK, Ending::Aborted);
     stopping_ids.clear();
+    BeginWaiting();
 
     int running = 0;
     curl_multi_perform(multi, &running);
@@ -278,11 +340,15 @@ void CurlBackend::Impl::Run() {
       End(entry->transfer->Id(), message->data.result, Ending::Done);
     }
     bool watching = EndStalled();
+    // Slots freed by answers and ends go to waiting transfers at once.
+    if (BeginWaiting()) continue;
     // Wakes early for new transfers and aborts (curl_multi_wakeup) and for libcurl's own timers; often
     // enough to end a stalled transfer within a tenth of a second of its limit.
     curl_multi_poll(multi, nullptr, 0, watching ? 100 : 1000, nullptr);
   }
   while (!active.empty()) End(active.begin()->first, CURLE_OK, Ending::Aborted);
+  for (auto& transfer : waiting) transfer->Finish({std::string(kWebRequestAborted), 0, {}});
+  waiting.clear();
   std::lock_guard lock(mutex);
   for (auto& transfer : incoming) transfer->Finish({std::string(kWebRequestAborted), 0, {}});
   incoming.clear();

@@ -76,6 +76,12 @@ bool LoopbackHttpServer::WaitAtGate(const std::string& gate, int count, double t
                            [&] { return waiting_[gate] >= count; });
 }
 
+int LoopbackHttpServer::PeakAtGate(const std::string& gate) const {
+  std::lock_guard lock(mutex_);
+  auto found = peaks_.find(gate);
+  return found == peaks_.end() ? 0 : found->second;
+}
+
 int LoopbackHttpServer::Hits(const std::string& path) const {
   std::lock_guard lock(mutex_);
   auto found = hits_.find(path);
@@ -140,22 +146,26 @@ void LoopbackHttpServer::Serve(int fd) {
     route.body = "no such file";
   }
 
+  const auto waitAtGate = [&] {
+    std::unique_lock lock(mutex_);
+    peaks_[route.gate] = std::max(peaks_[route.gate], ++waiting_[route.gate]);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return stopping_ || (!route.stall && openGates_[route.gate]); });
+    --waiting_[route.gate];
+    return !stopping_;
+  };
+  const bool answering = !route.holdAnswer || waitAtGate();
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n";
   head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
   for (const std::string& line : route.headers) head += line + "\r\n";
   head += "Connection: close\r\n\r\n";
-  bool sent = SendAll(fd, head);
+  bool sent = answering && SendAll(fd, head);
   std::string_view body = route.body;
   if (sent && route.gateAt != std::string::npos) {
     size_t first = std::min(route.gateAt, body.size());
     sent = SendAll(fd, body.substr(0, first));
     body.remove_prefix(first);
-    std::unique_lock lock(mutex_);
-    ++waiting_[route.gate];
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return stopping_ || (!route.stall && openGates_[route.gate]); });
-    --waiting_[route.gate];
-    if (stopping_) sent = false;
+    if (!waitAtGate()) sent = false;
   }
   if (sent) SendAll(fd, body);
   ::shutdown(fd, SHUT_WR);

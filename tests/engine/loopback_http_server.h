@@ -27,6 +27,8 @@ class LoopbackHttpServer {
     std::string gate;
     // At the gate: wait for good (until the server stops) instead of until the gate opens.
     bool stall = false;
+    // Waits at `gate` before anything of the response is sent (gateAt is not used).
+    bool holdAnswer = false;
 
     static Route Ok(std::string body) { return Status(200, std::move(body)); }
     static Route Status(int status, std::string body) {
@@ -45,6 +47,12 @@ class LoopbackHttpServer {
       Route route = Ok(std::move(body));
       route.gateAt = at;
       route.gate = std::move(gate);
+      return route;
+    }
+    // Answers nothing until `gate` opens.
+    static Route Held(std::string body, std::string gate) {
+      Route route = Gated(std::move(body), std::string::npos, std::move(gate));
+      route.holdAnswer = true;
       return route;
     }
     // Sends `at` bytes of the body, then nothing more.
@@ -68,6 +76,8 @@ class LoopbackHttpServer {
   void Open(const std::string& gate);
   // Blocks until `count` responses wait at `gate` at the same time, at most `timeoutSeconds`.
   bool WaitAtGate(const std::string& gate, int count, double timeoutSeconds);
+  // Most responses that waited at `gate` at the same time.
+  int PeakAtGate(const std::string& gate) const;
   // Requests received for path.
   int Hits(const std::string& path) const;
 
@@ -88,6 +98,7 @@ class LoopbackHttpServer {
   std::map<std::string, int> hits_;
   std::map<std::string, bool> openGates_;
   std::map<std::string, int> waiting_;
+  std::map<std::string, int> peaks_;
   std::vector<int> connections_;
   std::vector<std::thread> servers_;
   bool stopping_ = false;

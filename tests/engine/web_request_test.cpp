@@ -462,6 +462,33 @@ TEST_F(WebRequestHttpTest, EightTransfersRunAtOnce) {
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(requests[i]->Text(), "file " + std::to_string(i));
 }
 
+// A server that has not answered holds at most four new connections of ours; the other transfers wait for an
+// answer (a server with a small listen queue would drop a burst of connects), and one of them can be aborted
+// while it waits.
+TEST_F(WebRequestHttpTest, NewConnectionsOpenAFewAtATime) {
+  constexpr int kCount = 10;
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  for (int i = 0; i < kCount; ++i) {
+    std::string path = "/held" + std::to_string(i) + ".ab";
+    server_.SetRoute(path, Route::Held("file " + std::to_string(i), "answer"));
+    requests.push_back(WebRequests::Get(server_.Url(path)));
+  }
+  ASSERT_TRUE(server_.WaitAtGate("answer", 4, kDeadlineSeconds)) << "fewer than four connections were opened";
+  requests.back()->Abort();
+  EXPECT_EQ(requests.back()->Error(), kWebRequestAborted);
+  server_.Open("answer");
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (auto& request : requests)
+          if (!request->IsDelivered()) return false;
+        return true;
+      },
+      "the held GETs"));
+  for (int i = 0; i + 1 < kCount; ++i) EXPECT_EQ(requests[i]->Text(), "file " + std::to_string(i));
+  EXPECT_EQ(server_.PeakAtGate("answer"), 4) << "connections waiting for an answer at once";
+  EXPECT_EQ(server_.Hits("/held" + std::to_string(kCount - 1) + ".ab"), 0) << "the aborted transfer connected";
+}
+
 TEST_F(WebRequestHttpTest, ReportsProgressPartWayThrough) {
   const std::string body = RandomBytes(1000, 3);
   server_.SetRoute("/half.ab", Route::Gated(body, 400, "rest"));
