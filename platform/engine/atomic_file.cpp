@@ -50,6 +50,15 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     ::unlink(temp.c_str());
     throw IoError(path, "cannot replace", error);
   }
+  // The rename is durable only once the folder is flushed too; a file system that cannot flush a folder
+  // makes it as durable as it can.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    const int error = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    if (error != 0 && error != EINVAL && error != EROFS) throw IoError(path, "cannot flush the folder of", error);
+  }
 }
 
 }  // namespace Engine

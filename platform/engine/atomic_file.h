@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file replacement that never leaves a half-written file under the real name: the bytes go to a
-// temporary file in the same folder, are flushed, and the temporary is renamed over the target.
+// temporary file in the same folder, are flushed, the temporary is renamed over the target, and the folder
+// is flushed so that the rename survives a power cut.
 
 #include <filesystem>
 #include <string_view>

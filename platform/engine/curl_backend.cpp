@@ -287,6 +287,9 @@ void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
       break;
     case Ending::Aborted:
       result.error = kWebRequestAborted;
+      // Nobody takes what arrived: the body file of an aborted transfer goes.
+      if (entry->CloseFile() && !entry->transfer->Options().bodyFile.empty())
+        std::remove(entry->transfer->Options().bodyFile.c_str());
       break;
     case Ending::Stalled:
       curl_easy_getinfo(entry->easy, CURLINFO_RESPONSE_CODE, &result.responseCode);

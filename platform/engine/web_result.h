@@ -22,7 +22,8 @@ struct WebRequestOptions {
   // without keeping the rest. Negative = no limit.
   int64_t maxBodyBytes = -1;
   // When set, the body is written to this file (created or truncated) as it arrives instead of being kept
-  // in memory, and the result's bytes stay empty. On failure the file may hold part of a body.
+  // in memory, and the result's bytes stay empty. On failure the file may hold part of a body; an aborted
+  // network transfer removes it.
   std::string bodyFile;
   // A file of trusted certificates (PEM) that replaces the system's store for HTTPS; empty = the system's.
   // Peers are always verified, certificate and host name alike.

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -314,6 +316,9 @@ TEST_F(UpdateDownloadTest, CancellingEndsTheRunAtOnce) {
   EXPECT_FALSE(task.Result());
   EXPECT_EQ(Engine::WebRequests::Pending(), 0u) << "the stalled transfers are dropped";
   Frame();
+  // The transfers end on the network thread, which removes what they had received; wait for it, bounded.
+  for (int i = 0; i < 500 && FilesUnder(Writable()) != std::set<std::string>{"CRCLog.txt"}; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(FilesUnder(Writable()), std::set<std::string>{"CRCLog.txt"}) << "nothing stored";
   ASSERT_TRUE(RunUntil(AssetComponent::DownLoadUpdate(info)));
   EXPECT_FALSE(AssetComponent::DownLoadUpdate(info).Result()) << "a cancelled record is not used again";
