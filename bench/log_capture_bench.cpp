@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figure.h"
 #include "engine/engine_state.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
@@ -76,4 +77,17 @@ BENCHMARK(BM_CaptureThroughTheEngineLog)->Threads(kThreads)->Iterations(kLinesPe
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  KavraBench::FigureCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+  const auto linesPerSecond = [&](const char* name) { return collector.MedianCounter(name, "items_per_second"); };
+  const double baseline = linesPerSecond("BM_Baseline_PresizedVectorUnderOneMutex");
+  for (const char* name : {"BM_CaptureEntry", "BM_CaptureThroughTheEngineLog"})
+    if (baseline > 0)
+      KavraBench::PrintFigure(std::string("log capture from 8 threads, ") + (name + 3) + ", vs a vector under a mutex",
+                              linesPerSecond(name), baseline, "lines/s", KavraBench::Target::None());
+  return 0;
+}
