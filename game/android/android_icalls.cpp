@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "game/android/android_sdk_agent.h"
 #include "runtime/icall.h"
+#include "runtime/live_object.h"
 #include "runtime/managed_delegate.h"
 
 namespace Kavra::Game {
@@ -33,11 +34,7 @@ void HelpService(std::string uid, std::string sid, std::string roleName, std::st
   AndroidSDKAgent::helpService(uid, sid, roleName, roleId);
 }
 
-AndroidCallBack& Live(uint64_t id) {
-  auto* object = dynamic_cast<AndroidCallBack*>(Engine::Object::Find(Engine::ObjectId::FromPacked(id)));
-  if (object == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
-  return *object;
-}
+AndroidCallBack& Live(uint64_t id) { return Runtime::LiveObject<AndroidCallBack>(id); }
 
 AndroidCallBack::CallBack Plain(ObjectRef callBack) {
   if (callBack.IsNull()) return {};

@@ -14,6 +14,7 @@
 #include "game/skeleton/anim_event_listener.h"
 #include "game/skeleton/skeleton_object.h"
 #include "runtime/icall.h"
+#include "runtime/live_object.h"
 #include "runtime/managed_delegate.h"
 
 namespace Framework::Skeleton {
@@ -29,12 +30,7 @@ Engine::Object* Find(uint64_t id) { return Engine::Object::Find(Engine::ObjectId
   throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
 }
 
-template <class T>
-T& Live(uint64_t id) {
-  auto* object = dynamic_cast<T*>(Find(id));
-  if (object == nullptr) Gone();
-  return *object;
-}
+using Runtime::LiveObject;
 
 // Runs fn on the world or interface wrapper behind id.
 template <typename Fn>
@@ -55,7 +51,7 @@ SkeletonArgs Args(std::string idText, std::string name, int32_t layer, int32_t s
                   Engine::Vector2 localPosition, Engine::Vector2 localScale, std::string skinName, int32_t orientation) {
   SkeletonArgs args{std::move(idText), std::move(name), layer, sortingOrder, nullptr, localPosition, localScale,
                     std::move(skinName), orientation};
-  if (parent != 0) args.Parent = &Live<Engine::Transform>(parent);
+  if (parent != 0) args.Parent = &LiveObject<Engine::Transform>(parent);
   return args;
 }
 
@@ -127,12 +123,12 @@ void InitSkeleton(uint64_t id, std::string idText, std::string name, int32_t lay
 
 // --- World and interface only -----------------------------------------------------------------------
 
-void EnableMeshRender(uint64_t id, bool flag) { Live<SkeletonObject>(id).EnableMeshRender(flag); }
-void ChangeRed(uint64_t id, bool flag) { Live<SkeletonObject>(id).ChangeRed(flag); }
-void SetMohu(uint64_t id, bool flag) { Live<SkeletonObject>(id).SetMohu(flag); }
-void SetColor(uint64_t id, Engine::Color color) { Live<SkeletonUIObject>(id).SetColor(color); }
+void EnableMeshRender(uint64_t id, bool flag) { LiveObject<SkeletonObject>(id).EnableMeshRender(flag); }
+void ChangeRed(uint64_t id, bool flag) { LiveObject<SkeletonObject>(id).ChangeRed(flag); }
+void SetMohu(uint64_t id, bool flag) { LiveObject<SkeletonObject>(id).SetMohu(flag); }
+void SetColor(uint64_t id, Engine::Color color) { LiveObject<SkeletonUIObject>(id).SetColor(color); }
 void UpdateSkeleton(uint64_t id, std::string name, float startRate, float endRate, bool loop, float scale) {
-  Live<SkeletonUIObject>(id).updateSkeleton(name, startRate, endRate, loop, scale);
+  LiveObject<SkeletonUIObject>(id).updateSkeleton(name, startRate, endRate, loop, scale);
 }
 
 void SetEventFunc(uint64_t id, int32_t event, ObjectRef action) {
@@ -142,7 +138,7 @@ void SetEventFunc(uint64_t id, int32_t event, ObjectRef action) {
     auto call = std::make_shared<ManagedDelegate<void()>>(action);
     stored = [call] { (*call)(); };
   }
-  Live<AnimEventListener>(id).Set(static_cast<AnimEventListener::Event>(event), std::move(stored));
+  LiveObject<AnimEventListener>(id).Set(static_cast<AnimEventListener::Event>(event), std::move(stored));
 }
 
 }  // namespace

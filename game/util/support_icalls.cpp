@@ -18,6 +18,7 @@
 #include "game/util/digests.h"
 #include "game/util/timer_mgr.h"
 #include "runtime/icall.h"
+#include "runtime/live_object.h"
 #include "runtime/managed_delegate.h"
 
 namespace Kavra::Game {
@@ -27,12 +28,7 @@ namespace {
 using Runtime::ManagedDelegate;
 using Runtime::ObjectRef;
 
-template <class T>
-T& Live(uint64_t id) {
-  auto* object = dynamic_cast<T*>(Engine::Object::Find(Engine::ObjectId::FromPacked(id)));
-  if (object == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
-  return *object;
-}
+using Runtime::LiveObject;
 
 uint64_t IdOf(const Engine::Object& object) { return object.Id().Packed(); }
 
@@ -52,35 +48,35 @@ void RemoveTimer(std::string name) { TimerMgr::RemoveTimer(name); }
 
 void StartTimer(uint64_t id, float target, ObjectRef complete, ObjectRef update, bool ignoreTimeScale, bool repeat,
                 bool destroy, bool runLastComplete) {
-  Live<TimerMgr>(id).StartTimer(target, Callback<void(), TimerMgr::CompleteTimerDel>(complete),
+  LiveObject<TimerMgr>(id).StartTimer(target, Callback<void(), TimerMgr::CompleteTimerDel>(complete),
                                 Callback<void(float), TimerMgr::UpdateTimerDel>(update), ignoreTimeScale, repeat,
                                 destroy, runLastComplete);
 }
-void PauseTimer(uint64_t id) { Live<TimerMgr>(id).PauseTimer(); }
-void ContinueTimer(uint64_t id) { Live<TimerMgr>(id).ContinueTimer(); }
-void ChangeTargetTime(uint64_t id, float time) { Live<TimerMgr>(id).ChangeTargetTime(time); }
-float GetLeftTime(uint64_t id) { return Live<TimerMgr>(id).GetLeftTime(); }
-void ReStartTimer(uint64_t id) { Live<TimerMgr>(id).ReStartTimer(); }
-float GetTime(uint64_t id) { return Live<TimerMgr>(id).time(); }
-bool GetIsLog(uint64_t id) { return Live<TimerMgr>(id)._isLog; }
-void SetIsLog(uint64_t id, bool value) { Live<TimerMgr>(id)._isLog = value; }
-bool GetIsTimer(uint64_t id) { return Live<TimerMgr>(id)._isTimer; }
-bool GetIsEnd(uint64_t id) { return Live<TimerMgr>(id)._isEnd; }
+void PauseTimer(uint64_t id) { LiveObject<TimerMgr>(id).PauseTimer(); }
+void ContinueTimer(uint64_t id) { LiveObject<TimerMgr>(id).ContinueTimer(); }
+void ChangeTargetTime(uint64_t id, float time) { LiveObject<TimerMgr>(id).ChangeTargetTime(time); }
+float GetLeftTime(uint64_t id) { return LiveObject<TimerMgr>(id).GetLeftTime(); }
+void ReStartTimer(uint64_t id) { LiveObject<TimerMgr>(id).ReStartTimer(); }
+float GetTime(uint64_t id) { return LiveObject<TimerMgr>(id).time(); }
+bool GetIsLog(uint64_t id) { return LiveObject<TimerMgr>(id)._isLog; }
+void SetIsLog(uint64_t id, bool value) { LiveObject<TimerMgr>(id)._isLog = value; }
+bool GetIsTimer(uint64_t id) { return LiveObject<TimerMgr>(id)._isTimer; }
+bool GetIsEnd(uint64_t id) { return LiveObject<TimerMgr>(id)._isEnd; }
 
 // --- CilpFPS --------------------------------------------------------------------------------------------
 
 void AddRange(uint64_t id, int32_t max, int32_t num, ObjectRef action) {
   if (action.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
-  Live<CilpFPS>(id).AddFPS(max, num, Callback<void(int32_t), std::function<void(int32_t)>>(action));
+  LiveObject<CilpFPS>(id).AddFPS(max, num, Callback<void(int32_t), std::function<void(int32_t)>>(action));
 }
 void AddList(uint64_t id, int32_t num, ObjectRef next) {
   if (next.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
-  Live<CilpFPS>(id).AddFPSList(num, Callback<bool(), std::function<bool()>>(next));
+  LiveObject<CilpFPS>(id).AddFPSList(num, Callback<bool(), std::function<bool()>>(next));
 }
-void StopFPS(uint64_t id, int32_t name) { Live<CilpFPS>(id).StopFPS(name); }
-int32_t GetId(uint64_t id) { return Live<CilpFPS>(id).id; }
+void StopFPS(uint64_t id, int32_t name) { LiveObject<CilpFPS>(id).StopFPS(name); }
+int32_t GetId(uint64_t id) { return LiveObject<CilpFPS>(id).id; }
 bool IsRunning(uint64_t id, int32_t name) {
-  const CilpFPS& runs = Live<CilpFPS>(id);
+  const CilpFPS& runs = LiveObject<CilpFPS>(id);
   auto it = runs.dic.find(name);
   return it != runs.dic.end() && Engine::Component::IsRoutineRunning(it->second);
 }
@@ -88,7 +84,7 @@ bool IsRunning(uint64_t id, int32_t name) {
 // --- LogViewer -------------------------------------------------------------------------------------------
 
 // The viewer sits above the bridge; its face reaches it by the message it answers.
-void ShowViewer(uint64_t id) { Live<Engine::Component>(id).Owner().SendMessage("DoShow"); }
+void ShowViewer(uint64_t id) { LiveObject<Engine::Component>(id).Owner().SendMessage("DoShow"); }
 
 // --- Digests ------------------------------------------------------------------------------------------
 

@@ -7,17 +7,14 @@
 #include "engine/render/render_components.h"
 #include "runtime/glue/engine_icalls.h"
 #include "runtime/icall.h"
+#include "runtime/live_object.h"
 #include "ui/screen.h"
 
 namespace Runtime {
 
 namespace {
 
-Engine::Camera& Live(uint64_t id) {
-  auto* camera = dynamic_cast<Engine::Camera*>(Engine::Object::Find(Engine::ObjectId::FromPacked(id)));
-  if (camera == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
-  return *camera;
-}
+Engine::Camera& Live(uint64_t id) { return LiveObject<Engine::Camera>(id); }
 
 bool GetOrthographic(uint64_t id) { return Live(id).orthographic; }
 void SetOrthographic(uint64_t id, bool value) { Live(id).orthographic = value; }
