@@ -10,7 +10,7 @@ packages=(
   python3 locales curl
   libboost-dev clang libclang-rt-dev nodejs
   libmono-system-xml4.0-cil libmono-system-core4.0-cil openjdk-17-jdk-headless
-  libimgui-dev
+  libimgui-dev clang-format clang-tidy
   nginx
 )
 
