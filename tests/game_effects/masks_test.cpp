@@ -63,8 +63,8 @@ class MaskTest : public Engine::UI::Testing::UiTest {
   SceneObject* overlay = nullptr;
   SceneObject* target = nullptr;
   Engine::UI::Material* material = nullptr;
-  const Vector2 inHole{1160, 640};      // the target's centre
-  const Vector2 nearHole{1160, 740};    // outside the target, 100 above it
+  const Vector2 inHole{1160, 640};    // the target's centre
+  const Vector2 nearHole{1160, 740};  // outside the target, 100 above it
   const Vector2 farAway{100, 100};
 };
 
@@ -98,7 +98,8 @@ TEST_F(GuideMaskTest, TheFilterDecidesByHoleAndHighlight) {
 
   // A larger highlight target: outside the hole but inside it passes, outside both is taken.
   mask->SetNewHollowOutRect(&TargetRect(), &Box("Size", {200, 100}, {600, 300}));
-  const Row sized[] = {{"inside the hole", inHole, false}, {"inside the size only", nearHole, false}, {"outside both", farAway, true}};
+  const Row sized[] = {
+      {"inside the hole", inHole, false}, {"inside the size only", nearHole, false}, {"outside both", farAway, true}};
   for (const Row& row : sized) EXPECT_EQ(Taken(row.point), row.taken) << "sized: " << row.what;
 }
 
@@ -146,13 +147,16 @@ TEST_F(GuideMaskTest, TheHoleMeshCoversTheFrameAndNotTheHole) {
     const auto& idx = mask->Indices();
     for (size_t t = 0; t < idx.size(); t += 3) {
       const auto a = v[idx[t]].position, b = v[idx[t + 1]].position, c = v[idx[t + 2]].position;
-      auto side = [&](Engine::Vector3 p1, Engine::Vector3 p2) { return (p2.x - p1.x) * (p.y - p1.y) - (p2.y - p1.y) * (p.x - p1.x); };
+      auto side = [&](Engine::Vector3 p1, Engine::Vector3 p2) {
+        return (p2.x - p1.x) * (p.y - p1.y) - (p2.y - p1.y) * (p.x - p1.x);
+      };
       const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
       n += (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
     }
     return n;
   };
-  for (Vector2 p : {Vector2(200, 100), Vector2(60, 30), Vector2(340, 170)}) EXPECT_EQ(covered(p), 0) << p.x << "," << p.y;
+  for (Vector2 p : {Vector2(200, 100), Vector2(60, 30), Vector2(340, 170)})
+    EXPECT_EQ(covered(p), 0) << p.x << "," << p.y;
   for (Vector2 p : {Vector2(0, 0), Vector2(-900, 500), Vector2(900, -500), Vector2(200, 300), Vector2(400, 100)})
     EXPECT_EQ(covered(p), 1) << p.x << "," << p.y;
   double area = 0;
@@ -237,8 +241,12 @@ TEST_F(NewPlayerMaskTest, TheFiveStatesOfTheOverlay) {
     EXPECT_EQ(mask->Vertices().size(), row.vertices);
     const std::string state = row.state;
     if (state == "before any call" || state == "a missing rect") ExpectHighlight(1500, row.state);
-    if (state == "a missing rect") EXPECT_TRUE(Logged("SetCircleArea Param=rt is null"));
-    if (state == "a hole") EXPECT_NEAR(highlight->Radius(), 111.8, 0.01);
+    if (state == "a missing rect") {
+      EXPECT_TRUE(Logged("SetCircleArea Param=rt is null"));
+    }
+    if (state == "a hole") {
+      EXPECT_NEAR(highlight->Radius(), 111.8, 0.01);
+    }
     if (state == "the whole overlay") {
       ExpectHighlight(1500, row.state);
       EXPECT_EQ(mask->Vertices()[4].position, Engine::Vector3(50, 25, 0)) << "the previous hole's frame stays";
