@@ -44,8 +44,9 @@ class GenericExampleAdapter1 {
  public:
   static constexpr const char* kAdaptorName = "ProjectAdapter.GenericExampleAdapter1";
 
-  class Adapter final : public Engine::Clonable<Adapter, Kavra::Adaptors::OlderFormAdaptor<
-                                                              Kavra::Adaptors::GenericExample<Runtime::ObjectRef>>> {
+  class Adapter final
+      : public Engine::Clonable<
+            Adapter, Kavra::Adaptors::OlderFormAdaptor<Kavra::Adaptors::GenericExample<Runtime::ObjectRef>>> {
    public:
     Adapter() = default;
     Adapter(const Adapter& other) = default;

@@ -26,8 +26,12 @@ class ManagedEventData {
   Runtime::ObjectRef Pointer(const Runtime::Domain& domain, const Engine::UI::PointerEventData& data);
   // The same for the data of select and deselect events (Engine.UI.BaseEventData).
   Runtime::ObjectRef Base(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data);
-  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::PointerEventData& data) { return Pointer(domain, data); }
-  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data) { return Base(domain, data); }
+  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::PointerEventData& data) {
+    return Pointer(domain, data);
+  }
+  Runtime::ObjectRef Of(const Runtime::Domain& domain, const Engine::UI::BaseEventData& data) {
+    return Base(domain, data);
+  }
   // Marks `data` used when the managed hook used the twin last handed out.
   void ReadBack(Engine::UI::BaseEventData& data) const;
 

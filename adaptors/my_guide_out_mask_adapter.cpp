@@ -22,6 +22,7 @@ using Runtime::Arg;
 namespace {
 
 // Accessors by the names the metadata gives them; members 34 and 35 are not virtual and have no descriptor.
+// clang-format off
 constexpr Kavra::Adaptors::HookSpec kMembers[] = {
     {"KIsRaycastLocationValid", 2}, {"GetModifiedMaterial", 1}, {"Cull", 2}, {"SetClipRect", 2},
     {"SetClipSoftness", 1}, {"RecalculateClipping", 0}, {"RecalculateMasking", 0}, {"get_color", 0},
@@ -31,6 +32,7 @@ constexpr Kavra::Adaptors::HookSpec kMembers[] = {
     {"OnCullingChanged", 0}, {"Rebuild", 1}, {"LayoutComplete", 0}, {"GraphicUpdateComplete", 0},
     {"UpdateMaterial", 0}, {"UpdateGeometry", 0}, {"OnPopulateMesh", 1}, {"SetNativeSize", 0},
     {"Raycast", 2}, {"CrossFadeColor", 4}, {"CrossFadeColor", 5}, {"CrossFadeAlpha", 3}, {"IsActive", 0}};
+// clang-format on
 static_assert(std::size(kMembers) == MyGuideOutMaskAdapter::kMemberCount - 2);
 
 constexpr std::size_t Index(Member member) { return static_cast<std::size_t>(member); }
@@ -41,7 +43,9 @@ Adapter::Adapter() : Clonable(Kavra::Core::EntryGate::HostSceneObject), members_
   KeepBasePasses(Engine::FramePass::LateUpdate);
   UseSceneObjectMember();
 }
-Adapter::Adapter(const Adapter& other) : Clonable(other), members_("MyGuideOutMask", kMembers) { UseSceneObjectMember(); }
+Adapter::Adapter(const Adapter& other) : Clonable(other), members_("MyGuideOutMask", kMembers) {
+  UseSceneObjectMember();
+}
 
 // The wake-up, the entries' parent and the root-motion fallback read the scene object through member 35.
 void Adapter::UseSceneObjectMember() {
@@ -63,7 +67,8 @@ Runtime::ObjectRef Adapter::Call(const Runtime::Method& method, std::initializer
 
 Runtime::ObjectRef Adapter::MaterialObject(const std::string& name) const {
   Runtime::Class* type = HotDomain()->FindClass("Engine.UI.Material");
-  if (type == nullptr) throw Engine::Exception("System.TypeLoadException", "The engine facade has no Engine.UI.Material.");
+  if (type == nullptr)
+    throw Engine::Exception("System.TypeLoadException", "The engine facade has no Engine.UI.Material.");
   return type->Instantiate({name});
 }
 
@@ -85,56 +90,78 @@ std::string Adapter::GetModifiedMaterial(const std::string& baseMaterial) const 
   return m ? NameOf(Call(*m, {MaterialObject(baseMaterial)})) : MyGuideOutMask::GetModifiedMaterial(baseMaterial);
 }
 void Adapter::Cull(Rect clipRect, bool validRect) {
-  if (const Runtime::Method* m = Over(Member::Cull)) Call(*m, {clipRect, validRect});
-  else MyGuideOutMask::Cull(clipRect, validRect);
+  if (const Runtime::Method* m = Over(Member::Cull))
+    Call(*m, {clipRect, validRect});
+  else
+    MyGuideOutMask::Cull(clipRect, validRect);
 }
 void Adapter::SetClipRect(Rect clipRect, bool validRect) {
-  if (const Runtime::Method* m = Over(Member::SetClipRect)) Call(*m, {clipRect, validRect});
-  else MyGuideOutMask::SetClipRect(clipRect, validRect);
+  if (const Runtime::Method* m = Over(Member::SetClipRect))
+    Call(*m, {clipRect, validRect});
+  else
+    MyGuideOutMask::SetClipRect(clipRect, validRect);
 }
 void Adapter::SetClipSoftness(Vector2 softness) {
-  if (const Runtime::Method* m = Over(Member::SetClipSoftness)) Call(*m, {softness});
-  else MyGuideOutMask::SetClipSoftness(softness);
+  if (const Runtime::Method* m = Over(Member::SetClipSoftness))
+    Call(*m, {softness});
+  else
+    MyGuideOutMask::SetClipSoftness(softness);
 }
 void Adapter::RecalculateClipping() {
-  if (const Runtime::Method* m = Over(Member::RecalculateClipping)) Call(*m, {});
-  else MyGuideOutMask::RecalculateClipping();
+  if (const Runtime::Method* m = Over(Member::RecalculateClipping))
+    Call(*m, {});
+  else
+    MyGuideOutMask::RecalculateClipping();
 }
 void Adapter::RecalculateMasking() {
-  if (const Runtime::Method* m = Over(Member::RecalculateMasking)) Call(*m, {});
-  else MyGuideOutMask::RecalculateMasking();
+  if (const Runtime::Method* m = Over(Member::RecalculateMasking))
+    Call(*m, {});
+  else
+    MyGuideOutMask::RecalculateMasking();
 }
 Color Adapter::GetColor() const {
   const Runtime::Method* m = Over(Member::GetColor);
   return m ? Call(*m, {}).Unbox<Color>() : MyGuideOutMask::GetColor();
 }
 void Adapter::SetColor(Color color) {
-  if (const Runtime::Method* m = Over(Member::SetColor)) Call(*m, {color});
-  else MyGuideOutMask::SetColor(color);
+  if (const Runtime::Method* m = Over(Member::SetColor))
+    Call(*m, {color});
+  else
+    MyGuideOutMask::SetColor(color);
 }
 bool Adapter::RaycastTarget() const {
   const Runtime::Method* m = Over(Member::GetRaycastTarget);
   return m ? Call(*m, {}).Unbox<bool>() : MyGuideOutMask::RaycastTarget();
 }
 void Adapter::SetRaycastTarget(bool target) {
-  if (const Runtime::Method* m = Over(Member::SetRaycastTarget)) Call(*m, {target});
-  else MyGuideOutMask::SetRaycastTarget(target);
+  if (const Runtime::Method* m = Over(Member::SetRaycastTarget))
+    Call(*m, {target});
+  else
+    MyGuideOutMask::SetRaycastTarget(target);
 }
 void Adapter::SetAllDirty() {
-  if (const Runtime::Method* m = Over(Member::SetAllDirty)) Call(*m, {});
-  else MyGuideOutMask::SetAllDirty();
+  if (const Runtime::Method* m = Over(Member::SetAllDirty))
+    Call(*m, {});
+  else
+    MyGuideOutMask::SetAllDirty();
 }
 void Adapter::SetLayoutDirty() {
-  if (const Runtime::Method* m = Over(Member::SetLayoutDirty)) Call(*m, {});
-  else MyGuideOutMask::SetLayoutDirty();
+  if (const Runtime::Method* m = Over(Member::SetLayoutDirty))
+    Call(*m, {});
+  else
+    MyGuideOutMask::SetLayoutDirty();
 }
 void Adapter::SetVerticesDirty() {
-  if (const Runtime::Method* m = Over(Member::SetVerticesDirty)) Call(*m, {});
-  else MyGuideOutMask::SetVerticesDirty();
+  if (const Runtime::Method* m = Over(Member::SetVerticesDirty))
+    Call(*m, {});
+  else
+    MyGuideOutMask::SetVerticesDirty();
 }
 void Adapter::SetMaterialDirty() {
-  if (const Runtime::Method* m = Over(Member::SetMaterialDirty)) Call(*m, {});
-  else MyGuideOutMask::SetMaterialDirty();
+  if (const Runtime::Method* m = Over(Member::SetMaterialDirty))
+    Call(*m, {});
+  else
+    MyGuideOutMask::SetMaterialDirty();
 }
 std::string Adapter::DefaultMaterial() const {
   const Runtime::Method* m = Over(Member::GetDefaultMaterial);
@@ -145,8 +172,10 @@ std::string Adapter::Material() const {
   return m ? NameOf(Call(*m, {})) : MyGuideOutMask::Material();
 }
 void Adapter::SetMaterial(std::string material) {
-  if (const Runtime::Method* m = Over(Member::SetMaterial)) Call(*m, {MaterialObject(material)});
-  else MyGuideOutMask::SetMaterial(std::move(material));
+  if (const Runtime::Method* m = Over(Member::SetMaterial))
+    Call(*m, {MaterialObject(material)});
+  else
+    MyGuideOutMask::SetMaterial(std::move(material));
 }
 std::string Adapter::MaterialForRendering() const {
   const Runtime::Method* m = Over(Member::GetMaterialForRendering);
@@ -157,28 +186,40 @@ std::string Adapter::MainTexture() const {
   return m ? NameOf(Call(*m, {})) : MyGuideOutMask::MainTexture();
 }
 void Adapter::OnCullingChanged() {
-  if (const Runtime::Method* m = Over(Member::OnCullingChanged)) Call(*m, {});
-  else MyGuideOutMask::OnCullingChanged();
+  if (const Runtime::Method* m = Over(Member::OnCullingChanged))
+    Call(*m, {});
+  else
+    MyGuideOutMask::OnCullingChanged();
 }
 void Adapter::Rebuild(Engine::UI::CanvasUpdate stage) {
-  if (const Runtime::Method* m = Over(Member::Rebuild)) Call(*m, {static_cast<int32_t>(stage)});
-  else MyGuideOutMask::Rebuild(stage);
+  if (const Runtime::Method* m = Over(Member::Rebuild))
+    Call(*m, {static_cast<int32_t>(stage)});
+  else
+    MyGuideOutMask::Rebuild(stage);
 }
 void Adapter::LayoutComplete() {
-  if (const Runtime::Method* m = Over(Member::LayoutComplete)) Call(*m, {});
-  else MyGuideOutMask::LayoutComplete();
+  if (const Runtime::Method* m = Over(Member::LayoutComplete))
+    Call(*m, {});
+  else
+    MyGuideOutMask::LayoutComplete();
 }
 void Adapter::GraphicUpdateComplete() {
-  if (const Runtime::Method* m = Over(Member::GraphicUpdateComplete)) Call(*m, {});
-  else MyGuideOutMask::GraphicUpdateComplete();
+  if (const Runtime::Method* m = Over(Member::GraphicUpdateComplete))
+    Call(*m, {});
+  else
+    MyGuideOutMask::GraphicUpdateComplete();
 }
 void Adapter::UpdateMaterial() {
-  if (const Runtime::Method* m = Over(Member::UpdateMaterial)) Call(*m, {});
-  else MyGuideOutMask::UpdateMaterial();
+  if (const Runtime::Method* m = Over(Member::UpdateMaterial))
+    Call(*m, {});
+  else
+    MyGuideOutMask::UpdateMaterial();
 }
 void Adapter::UpdateGeometry() {
-  if (const Runtime::Method* m = Over(Member::UpdateGeometry)) Call(*m, {});
-  else MyGuideOutMask::UpdateGeometry();
+  if (const Runtime::Method* m = Over(Member::UpdateGeometry))
+    Call(*m, {});
+  else
+    MyGuideOutMask::UpdateGeometry();
 }
 void Adapter::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
   const Runtime::Method* m = Over(Member::OnPopulateMesh);
@@ -189,7 +230,8 @@ void Adapter::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
   // The managed helper reaches `mesh` only during this call.
   Runtime::Class* type = HotDomain()->FindClass("Engine.UI.VertexHelper");
   Runtime::Field* native = type ? type->FindField("native") : nullptr;
-  if (native == nullptr) throw Engine::Exception("System.TypeLoadException", "The engine facade has no Engine.UI.VertexHelper.");
+  if (native == nullptr)
+    throw Engine::Exception("System.TypeLoadException", "The engine facade has no Engine.UI.VertexHelper.");
   Runtime::ObjectRef helper = type->Instantiate();
   native->Set(helper, static_cast<int64_t>(reinterpret_cast<intptr_t>(&mesh)));
   struct Detach {
@@ -200,25 +242,32 @@ void Adapter::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
   Call(*m, {helper});
 }
 void Adapter::SetNativeSize() {
-  if (const Runtime::Method* m = Over(Member::SetNativeSize)) Call(*m, {});
-  else MyGuideOutMask::SetNativeSize();
+  if (const Runtime::Method* m = Over(Member::SetNativeSize))
+    Call(*m, {});
+  else
+    MyGuideOutMask::SetNativeSize();
 }
 bool Adapter::Raycast(Vector2 screenPoint, const Component* eventCamera) {
   const Runtime::Method* m = Over(Member::Raycast);
   return m ? Call(*m, {screenPoint, nullptr}).Unbox<bool>() : MyGuideOutMask::Raycast(screenPoint, eventCamera);
 }
 void Adapter::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
-  if (const Runtime::Method* m = Over(Member::CrossFadeColor)) Call(*m, {target, duration, ignoreTimeScale, useAlpha});
-  else MyGuideOutMask::CrossFadeColor(target, duration, ignoreTimeScale, useAlpha);
+  if (const Runtime::Method* m = Over(Member::CrossFadeColor))
+    Call(*m, {target, duration, ignoreTimeScale, useAlpha});
+  else
+    MyGuideOutMask::CrossFadeColor(target, duration, ignoreTimeScale, useAlpha);
 }
 void Adapter::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
   if (const Runtime::Method* m = Over(Member::CrossFadeColorRgb))
     Call(*m, {target, duration, ignoreTimeScale, useAlpha, useRGB});
-  else MyGuideOutMask::CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, useRGB);
+  else
+    MyGuideOutMask::CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, useRGB);
 }
 void Adapter::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
-  if (const Runtime::Method* m = Over(Member::CrossFadeAlpha)) Call(*m, {alpha, duration, ignoreTimeScale});
-  else MyGuideOutMask::CrossFadeAlpha(alpha, duration, ignoreTimeScale);
+  if (const Runtime::Method* m = Over(Member::CrossFadeAlpha))
+    Call(*m, {alpha, duration, ignoreTimeScale});
+  else
+    MyGuideOutMask::CrossFadeAlpha(alpha, duration, ignoreTimeScale);
 }
 bool Adapter::IsActive() const {
   const Runtime::Method* m = Over(Member::IsActive);

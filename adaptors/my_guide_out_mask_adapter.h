@@ -26,6 +26,7 @@ class MyGuideOutMaskAdapter {
  public:
   static constexpr const char* kAdaptorName = "ProjectAdapter.MyGuideOutMaskAdapter";
   // The forwarded members, in descriptor order.
+  // clang-format off
   enum class Member {
     KIsRaycastLocationValid, GetModifiedMaterial, Cull, SetClipRect, SetClipSoftness, RecalculateClipping,
     RecalculateMasking, GetColor, SetColor, GetRaycastTarget, SetRaycastTarget, SetAllDirty, SetLayoutDirty,
@@ -34,6 +35,7 @@ class MyGuideOutMaskAdapter {
     UpdateGeometry, OnPopulateMesh, SetNativeSize, Raycast, CrossFadeColor, CrossFadeColorRgb, CrossFadeAlpha,
     IsActive, GetTransform, GetSceneObject
   };
+  // clang-format on
   static constexpr int kMemberCount = 35;
 
   class Adapter final
@@ -77,7 +79,8 @@ class MyGuideOutMaskAdapter {
     void SetNativeSize() override;
     bool Raycast(Vector2 screenPoint, const Component* eventCamera) override;
     void CrossFadeColor(Engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha) override;
-    void CrossFadeColor(Engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) override;
+    void CrossFadeColor(Engine::Color target, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB) override;
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) override;
     bool IsActive() const override;
     // Members 34 and 35: what the hosted class's own getters say, else the component's transform and object.

@@ -78,9 +78,21 @@ void BM_AdaptorMiss(benchmark::State& state) {
 }
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_BareThunkLoop)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AdaptorDelivery)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AdaptorMiss)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareThunkLoop)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AdaptorDelivery)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AdaptorMiss)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 class Collector : public KavraBench::FigureCollector {
  public:

@@ -84,7 +84,8 @@ double HeapAStar(const AStar::Grid& g, int sx, int sy, int tx, int ty, bool diag
 void BM_AStarSearch(benchmark::State& state) {
   const AStar::Grid& grid = BattleGrid();
   const bool diagonal = state.range(0) != 0;
-  for (auto _ : state) benchmark::DoNotOptimize(AStar::Instance().Execute(&grid, 0, 0, kColumns - 1, kRows - 1, kBlocked, diagonal));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(AStar::Instance().Execute(&grid, 0, 0, kColumns - 1, kRows - 1, kBlocked, diagonal));
   state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -98,8 +99,9 @@ void BM_HeapAStarBaseline(benchmark::State& state) {
 // A map-element table of 5,000 rows.
 const std::string& ElementTableText() {
   static const std::string text = [] {
-    std::string t = "ID,EditorName,Name,Des,Type,Sp,Size,Skills,Bullets,Buffs,BaseHp,BaseAtt,BaseDef,Scale,FlipX,FlipY,SortOrder\n"
-                    "INT,STRING,INT,INT,INT,INT,STRING,INT[],INT[],INT[],INT,INT,INT,INT,INT,INT,INT\n说明\n";
+    std::string t =
+        "ID,EditorName,Name,Des,Type,Sp,Size,Skills,Bullets,Buffs,BaseHp,BaseAtt,BaseDef,Scale,FlipX,FlipY,SortOrder\n"
+        "INT,STRING,INT,INT,INT,INT,STRING,INT[],INT[],INT[],INT,INT,INT,INT,INT,INT,INT\n说明\n";
     for (int i = 0; i < 5000; ++i)
       t += std::to_string(1000 + i) + ",Element" + std::to_string(i) + "," + std::to_string(20000 + i) + ",3" +
            std::to_string(i) + ",2,11,2_3,101|102|103,7|8,12," + std::to_string(800 + i) + ",45,12,100,0,1,5\n";
@@ -122,7 +124,8 @@ void BM_SplitCellsBaseline(benchmark::State& state) {  // lines and cells cut ou
   const std::string& text = ElementTableText();
   for (auto _ : state) {
     std::size_t cells = 0;
-    for (std::string_view line : Framework::Customer::SplitViews(text, '\n')) cells += Framework::Customer::SplitViews(line, ',').size();
+    for (std::string_view line : Framework::Customer::SplitViews(text, '\n'))
+      cells += Framework::Customer::SplitViews(line, ',').size();
     benchmark::DoNotOptimize(cells);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -135,12 +138,15 @@ void BM_StepFrameActions(benchmark::State& state) {
   FrameActionManager& m = FrameActionManager::Instance();
   m.ResetForTests();
   int sink = 0;
-  for (int i = 0; i < kActions; ++i) m.CreateTimer(1.0f, nullptr, true, [&sink](int n) { sink += n; }, 1);
+  for (int i = 0; i < kActions; ++i)
+    m.CreateTimer(
+        1.0f, nullptr, true, [&sink](int n) { sink += n; }, 1);
   m.OnFrameMove();  // all running from here on; each repeats its 50-step period for ever
   for (int i = 0; i < kActions; ++i) m.Find(m.RunningHandles()[i])->RepeatNum = -1;
   for (auto _ : state) m.OnFrameMove();
   benchmark::DoNotOptimize(sink);
-  state.counters["action steps/s"] = benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
+  state.counters["action steps/s"] =
+      benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
   m.ResetForTests();
 }
 
@@ -155,7 +161,8 @@ void BM_CounterLoopBaseline(benchmark::State& state) {  // 500 counters through 
     }
     benchmark::DoNotOptimize(sink);
   }
-  state.counters["action steps/s"] = benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
+  state.counters["action steps/s"] =
+      benchmark::Counter(double(state.iterations()) * kActions, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_AStarSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -174,7 +181,8 @@ int main(int argc, char** argv) {
   for (bool diagonal : {false, true}) {
     const double ours = AStar::Instance().Execute(&BattleGrid(), 0, 0, kColumns - 1, kRows - 1, kBlocked, diagonal)->gn;
     const double heap = HeapAStar(BattleGrid(), 0, 0, kColumns - 1, kRows - 1, diagonal);
-    std::printf("path cost %s diagonals: %.4f (binary-heap baseline %.4f)\n", diagonal ? "with" : "without", ours, heap);
+    std::printf("path cost %s diagonals: %.4f (binary-heap baseline %.4f)\n", diagonal ? "with" : "without", ours,
+                heap);
   }
   if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
   KavraBench::FigureCollector collector;
@@ -184,12 +192,13 @@ int main(int argc, char** argv) {
     const char* what;
     const char* name;
     const char* baseline;
-  } figures[] = {{"A* search, 32 x 18 map, straight moves, vs binary-heap A*", "BM_AStarSearch/0", "BM_HeapAStarBaseline/0"},
-                 {"A* search, 32 x 18 map, diagonals, vs binary-heap A*", "BM_AStarSearch/1", "BM_HeapAStarBaseline/1"},
-                 {"table parsing vs a bare cell split", "BM_ParseElementTable", "BM_SplitCellsBaseline"},
-                 {"500 frame actions stepped vs a counter loop", "BM_StepFrameActions", "BM_CounterLoopBaseline"}};
+  } figures[] = {
+      {"A* search, 32 x 18 map, straight moves, vs binary-heap A*", "BM_AStarSearch/0", "BM_HeapAStarBaseline/0"},
+      {"A* search, 32 x 18 map, diagonals, vs binary-heap A*", "BM_AStarSearch/1", "BM_HeapAStarBaseline/1"},
+      {"table parsing vs a bare cell split", "BM_ParseElementTable", "BM_SplitCellsBaseline"},
+      {"500 frame actions stepped vs a counter loop", "BM_StepFrameActions", "BM_CounterLoopBaseline"}};
   for (const auto& figure : figures)
-    KavraBench::PrintFigure(figure.what, collector.MedianNs(figure.name) / 1000, collector.MedianNs(figure.baseline) / 1000,
-                            "us", KavraBench::Target::None());
+    KavraBench::PrintFigure(figure.what, collector.MedianNs(figure.name) / 1000,
+                            collector.MedianNs(figure.baseline) / 1000, "us", KavraBench::Target::None());
   return 0;
 }

@@ -57,11 +57,11 @@ ClassData TunedEntry() {
   ClassData data;
   data.classNamespace = "HotUpdateScripts.Binding";
   data.className = "Tuned";
-  data.fields = {Field("a", FieldType::Number, "42"),     Field("b", FieldType::Number, "1.5"),
-                 Field("c", FieldType::Number, "-2.25"),  Field("d", FieldType::String, "name"),
-                 Field("e", FieldType::Bool, "true"),     Field("f", FieldType::Number, "5000000000"),
-                 Field("g", FieldType::Vector2),          Field("h", FieldType::Vector3),
-                 Field("i", FieldType::Color),            Field("j", FieldType::Rect)};
+  data.fields = {Field("a", FieldType::Number, "42"),    Field("b", FieldType::Number, "1.5"),
+                 Field("c", FieldType::Number, "-2.25"), Field("d", FieldType::String, "name"),
+                 Field("e", FieldType::Bool, "true"),    Field("f", FieldType::Number, "5000000000"),
+                 Field("g", FieldType::Vector2),         Field("h", FieldType::Vector3),
+                 Field("i", FieldType::Color),           Field("j", FieldType::Rect)};
   data.fields[6].v2 = {1, 2};
   data.fields[7].v3 = {1, 2, 3};
   data.fields[8].color = {1, 0.5f, 0.25f, 1};

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,8 @@ namespace {
 class Buffer {
  public:
   explicit Buffer(size_t size, size_t pageOffset = 0)
-      : block_(static_cast<uint8_t*>(std::aligned_alloc(4096, RoundUp(size + pageOffset)))), data_(block_ + pageOffset),
+      : block_(static_cast<uint8_t*>(std::aligned_alloc(4096, RoundUp(size + pageOffset)))),
+        data_(block_ + pageOffset),
         size_(size) {
     std::mt19937 rng(7);
     for (size_t i = 0; i < size; ++i) data_[i] = static_cast<uint8_t>(rng());
@@ -125,8 +126,8 @@ void BM_ParseFileLogs10k(benchmark::State& state) {
     benchmark::DoNotOptimize(table.size());
   }
   SetBytes(state, text.size());
-  state.counters["entries/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+  state.counters["entries/s"] =
+      benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ScanFileLogs10k(benchmark::State& state) {  // the entry scanner alone, no tables
@@ -161,7 +162,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto mbPerSecond = [&](const std::string& name) { return reporter.MedianCounter(name, "bytes_per_second") / 1e6; };
+  const auto mbPerSecond = [&](const std::string& name) {
+    return reporter.MedianCounter(name, "bytes_per_second") / 1e6;
+  };
   using KavraBench::Target;
   for (int64_t size : {kCached, kLarge}) {
     const std::string suffix = "/" + std::to_string(size);

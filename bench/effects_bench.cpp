@@ -96,8 +96,12 @@ void BM_RaycastPlain(benchmark::State& state) { RunRaycasts(state, g_setup->plai
 void BM_RaycastFiltered(benchmark::State& state) { RunRaycasts(state, g_setup->filteredCanvas, g_setup->plainCanvas); }
 
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define KAVRA_EFFECTS_BENCH(name) \
-  BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true)
+#define KAVRA_EFFECTS_BENCH(name)         \
+  BENCHMARK(name)                         \
+      ->Unit(benchmark::kMicrosecond)     \
+      ->Repetitions(15)                   \
+      ->ComputeStatistics("min", Fastest) \
+      ->ReportAggregatesOnly(true)
 KAVRA_EFFECTS_BENCH(BM_StreamCopy);
 KAVRA_EFFECTS_BENCH(BM_Outline);
 KAVRA_EFFECTS_BENCH(BM_OutlineShadow);
@@ -127,7 +131,8 @@ Engine::SceneObject& MakeGraphics(const char* name, bool filtered) {
   for (int i = 0; i < kGraphics; ++i) {
     Engine::SceneObject& o = Engine::UI::CreateUiObject("graphic", &canvas.GetTransform());
     Engine::UI::UiTransformOf(o)->SetSizeDelta({120, 120});
-    Engine::UI::UiTransformOf(o)->SetAnchoredPosition({static_cast<float>(i % 40) * 48 - 940, static_cast<float>(i / 40) * 42 - 520});
+    Engine::UI::UiTransformOf(o)->SetAnchoredPosition(
+        {static_cast<float>(i % 40) * 48 - 940, static_cast<float>(i / 40) * 42 - 520});
     if (filtered) {
       auto& circle = o.AddComponent<Kavra::Game::CircleImage>();
       circle.segements = 24;
@@ -148,7 +153,8 @@ int main(int argc, char** argv) {
   Engine::Application::SetPlaying(true);
   Engine::UI::ResetUiState();
   Engine::UI::RegisterUiComponents();
-  Engine::UI::Shader::Register(Kavra::Game::Outline_Self::sOutlineShaderPath, Kavra::Game::Outline_Self::sOutlineShader);
+  Engine::UI::Shader::Register(Kavra::Game::Outline_Self::sOutlineShaderPath,
+                               Kavra::Game::Outline_Self::sOutlineShader);
 
   Setup setup;
   MakeText(setup.text);
@@ -175,7 +181,8 @@ int main(int argc, char** argv) {
     const auto& a = collector.times[name];
     const auto& b = collector.times[floor];
     if (b.fastest > 0 && b.median > 0) {
-      std::printf("  %s / %s: %.2f fastest repetitions, %.2f medians\n", name, floor, a.fastest / b.fastest, a.median / b.median);
+      std::printf("  %s / %s: %.2f fastest repetitions, %.2f medians\n", name, floor, a.fastest / b.fastest,
+                  a.median / b.median);
       KavraBench::PrintFigure(std::string(name + 3) + " vs " + (floor + 3), a.median, b.median, "us",
                               KavraBench::Target::None());
     }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/fixture_host.h"
 #include "bench/figure.h"
+#include "bench/fixture_host.h"
 #include "bench/interleaved.h"
 #include "runtime/call_scope.h"
 #include "runtime/class.h"
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   using KavraBench::Target;
   KavraBench::PrintFigure("JSON mapper write vs hand-written", mbPerSecond("BM_JsonWrite"),
                           mbPerSecond("BM_JsonWriteByHand"), "MB/s", Target::None());
-  KavraBench::PrintFigure("JSON mapper read vs hand-written", mbPerSecond("BM_JsonRead"), mbPerSecond("BM_JsonReadByHand"),
-                          "MB/s", Target::None());
+  KavraBench::PrintFigure("JSON mapper read vs hand-written", mbPerSecond("BM_JsonRead"),
+                          mbPerSecond("BM_JsonReadByHand"), "MB/s", Target::None());
   KavraBench::PrintFigure("managed callback vs bare thunk", collector.MedianNs("BM_ManagedDelegate"),
                           collector.MedianNs("BM_Thunk"), "ns", Target::None());
   g_setup = nullptr;

@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
-  const auto mbPerSecond = [&](const std::string& name) { return collector.MedianCounter(name, "bytes_per_second") / 1e6; };
+  const auto mbPerSecond = [&](const std::string& name) {
+    return collector.MedianCounter(name, "bytes_per_second") / 1e6;
+  };
   const double baseline = mbPerSecond("BM_RawOpenSslAesEcb");
   if (baseline <= 0) return 0;
   using KavraBench::Target;

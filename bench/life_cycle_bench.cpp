@@ -3,8 +3,9 @@
 //                     FixedUpdate, Update and LateUpdate (30,000 calls, the domain entered once for each loop)
 //   DispatcherFrame   one engine frame (Step(0.02): one physics step, the per-frame and the late pass) with the
 //                     same 30,000 calls registered as managed physics-step, per-frame and late entries
-// (10,000 objects, or --objects=N) and prints the dispatcher's overhead ratio (fastest and median of 15 repetitions each, run interleaved). C++ heap allocations (operator new) are counted over whole
-// frames after warm-up and reported per call. The object is HotUpdateScripts.CountingBody of the test fixture.
+// (10,000 objects, or --objects=N) and prints the dispatcher's overhead ratio (fastest and median of 15 repetitions
+// each, run interleaved). C++ heap allocations (operator new) are counted over whole frames after warm-up and reported
+// per call. The object is HotUpdateScripts.CountingBody of the test fixture.
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +68,21 @@ void BM_BareThunkLoop(benchmark::State& state) {
 }
 double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_BareThunkLoop)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareThunkLoop)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_DispatcherFrame(benchmark::State& state) {
   for (auto _ : state) Engine::FrameLoop::Get().Step(0.02f);
   state.SetItemsProcessed(state.iterations() * g_callsPerFrame);
 }
-BENCHMARK(BM_DispatcherFrame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DispatcherFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 class Collector : public KavraBench::FigureCollector {
  public:
@@ -153,7 +162,8 @@ int main(int argc, char** argv) {
         return 1;
       }
   }
-  const double dispatcherAllocations = KavraBench::AllocationsPerFrame([] { Engine::FrameLoop::Get().Step(0.02f); }, 20);
+  const double dispatcherAllocations =
+      KavraBench::AllocationsPerFrame([] { Engine::FrameLoop::Get().Step(0.02f); }, 20);
   const double bareAllocations = KavraBench::AllocationsPerFrame(BareFrame, 20);
 
   Collector collector;
@@ -161,9 +171,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (collector.bare > 0 && collector.dispatcher > 0) {
-    std::printf("\none frame of %d managed objects, %d calls (physics step, per frame, late):\n", g_objects, g_callsPerFrame);
+    std::printf("\none frame of %d managed objects, %d calls (physics step, per frame, late):\n", g_objects,
+                g_callsPerFrame);
     std::printf("  fastest of 15 repetitions each, run interleaved:\n");
-    std::printf("  bare thunk loop    %9.1f us  %6.2f ns per call\n", collector.bare / 1000, collector.bare / g_callsPerFrame);
+    std::printf("  bare thunk loop    %9.1f us  %6.2f ns per call\n", collector.bare / 1000,
+                collector.bare / g_callsPerFrame);
     std::printf("  dispatcher frame   %9.1f us  %6.2f ns per call\n", collector.dispatcher / 1000,
                 collector.dispatcher / g_callsPerFrame);
     std::printf("  dispatcher / bare thunk loop: %.3f fastest repetitions (target <= 1.3), %.3f medians\n",

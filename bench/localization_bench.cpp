@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +23,9 @@
 #include "engine/stored_settings.h"
 #include "engine/test_web_backend.h"
 #include "engine/web_request.h"
+#include "figure.h"
 #include "game/localization/localization.h"
 #include "game/localization/phrase_table_reader.h"
-#include "figure.h"
 #include "interleaved.h"
 #include "package_builder.h"
 
@@ -47,7 +47,8 @@ const std::string& TableText() {
     for (int row = 0; row < kRows; ++row) {
       t += Key(row);
       for (int l = 0; l < kLanguages; ++l)
-        t += row % 7 == 0 ? ",\"第" + std::to_string(row) + "行, \"\"" + languages[l] + "\"\"\"" : ",text " + std::to_string(row) + " in " + languages[l];
+        t += row % 7 == 0 ? ",\"第" + std::to_string(row) + "行, \"\"" + languages[l] + "\"\"\""
+                          : ",text " + std::to_string(row) + " in " + languages[l];
       t += "\r\n";
     }
     return t;
@@ -72,7 +73,9 @@ void BM_TableLoad_Baseline_LineEnds(benchmark::State& state) {
   for (auto _ : state) {
     std::string copy = text;
     size_t lines = 0;
-    for (const char* p = copy.data(); (p = static_cast<const char*>(std::memchr(p, '\n', copy.data() + copy.size() - p))); ++p) ++lines;
+    for (const char* p = copy.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', copy.data() + copy.size() - p))); ++p)
+      ++lines;
     benchmark::DoNotOptimize(lines);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -82,7 +85,8 @@ BENCHMARK(BM_TableLoad_Baseline_LineEnds)->Unit(benchmark::kMillisecond)->Repeti
 // The table shipped in a package of its own, initialised through the bundle manager.
 class ShippedTable {
  public:
-  ShippedTable() : folder_(std::filesystem::temp_directory_path() / ("kavra-l10n-bench-" + std::to_string(::getpid()))) {
+  ShippedTable()
+      : folder_(std::filesystem::temp_directory_path() / ("kavra-l10n-bench-" + std::to_string(::getpid()))) {
     Engine::EngineState::Reset();
     clock_ = std::make_shared<Engine::ManualClock>(100.0);
     Engine::FrameLoop::Get().SetClock(clock_);
@@ -174,8 +178,8 @@ int main(int argc, char** argv) {
   const double rows = collector.MedianCounter("BM_TableLoad", "items_per_second");
   const double rowsFloor = collector.MedianCounter("BM_TableLoad_Baseline_LineEnds", "items_per_second");
   if (rows > 0 && rowsFloor > 0)
-    KavraBench::PrintFigure("phrase table 5,000 rows x 8 languages read, rows/s vs line ends", rows, rowsFloor, "rows/s",
-                            KavraBench::Target::None());
+    KavraBench::PrintFigure("phrase table 5,000 rows x 8 languages read, rows/s vs line ends", rows, rowsFloor,
+                            "rows/s", KavraBench::Target::None());
   const double lookup = collector.MedianNs("BM_GetString") / kLookups;
   const double bare = collector.MedianNs("BM_GetString_Baseline_HashMap") / kLookups;
   if (lookup > 0 && bare > 0)

@@ -59,16 +59,22 @@ class PingReceiver final : public Engine::Component {
 };
 
 Runtime::Class& Type(const char* name) { return *g_domain->FindClass(name); }
-Runtime::Method& Loop(const char* name, int params) { return *Type("HotUpdateScripts.Redirections.Loops").FindMethod(name, params); }
-Runtime::ObjectRef Face(Engine::Object& object) { return Kavra::Core::ClassBindEngineObjects::Wrap(*g_domain, &object); }
+Runtime::Method& Loop(const char* name, int params) {
+  return *Type("HotUpdateScripts.Redirections.Loops").FindMethod(name, params);
+}
+Runtime::ObjectRef Face(Engine::Object& object) {
+  return Kavra::Core::ClassBindEngineObjects::Wrap(*g_domain, &object);
+}
 
 // Transform, 8 managed fillers, then `last`.
 Engine::SceneObject& TenComponents(const char* name, bool managedLast) {
   Engine::SceneObject& object = Engine::SceneObject::Create(name);
   for (int i = 0; i < 8; ++i)
-    Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Receiver"), object, *g_domain);
+    Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Receiver"), object,
+                                                       *g_domain);
   if (managedLast)
-    Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Counter"), object, *g_domain);
+    Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Counter"), object,
+                                                       *g_domain);
   else
     object.AddComponent<Kavra::Core::ClassBind>();
   return object;
@@ -95,7 +101,8 @@ void BM_GetComponent_Managed(benchmark::State& state) { Lookups(state, true, g_n
 Engine::SceneObject& Hierarchy(bool managed) {
   auto receive = [managed](Engine::SceneObject& object) {
     if (managed)
-      Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Ticker"), object, *g_domain);
+      Kavra::Core::ComponentRedirections::DoAddComponent(Type("HotUpdateScripts.Redirections.Ticker"), object,
+                                                         *g_domain);
     else
       object.AddComponent<PingReceiver>();
   };

@@ -118,14 +118,15 @@ int main(int argc, char** argv) {
   auto floor = collector.perCall.find("BM_ManagedLoop");
   if (floor != collector.perCall.end() && floor->second > 0) {
     std::printf("\nper call (ns), and against the managed-loop floor (%.2f ns):\n", floor->second);
-    for (const auto& [name, ns] : collector.perCall) std::printf("  %-32s %8.2f ns  %7.1fx\n", name.c_str(), ns, ns / floor->second);
+    for (const auto& [name, ns] : collector.perCall)
+      std::printf("  %-32s %8.2f ns  %7.1fx\n", name.c_str(), ns, ns / floor->second);
     auto invoke = collector.perCall.find("BM_ReflectiveInvoke"), thunk = collector.perCall.find("BM_Thunk");
     if (invoke != collector.perCall.end() && thunk != collector.perCall.end() && thunk->second > 0)
       std::printf("  thunk is %.1fx faster than the reflective invoke\n", invoke->second / thunk->second);
     const double floorNs = collector.MedianNs("BM_ManagedLoop") / kLoopCalls;
     for (const char* name : {"BM_Thunk", "BM_ThunkInCallScope", "BM_ReflectiveInvoke"})
-      KavraBench::PrintFigure(std::string("managed call, ") + (name + 3) + ", vs a managed loop", collector.MedianNs(name),
-                              floorNs, "ns", KavraBench::Target::None());
+      KavraBench::PrintFigure(std::string("managed call, ") + (name + 3) + ", vs a managed loop",
+                              collector.MedianNs(name), floorNs, "ns", KavraBench::Target::None());
   }
   g_setup = nullptr;
   setup.ticker.Reset();

@@ -37,8 +37,8 @@ std::vector<std::string> Table() {
   std::string snapshot = R"(42["snapshot",{"tick":18231,"players":[)";
   for (int i = 0; i < 12; ++i) {
     if (i) snapshot += ',';
-    snapshot += R"({"id":)" + std::to_string(1000 + i) + R"(,"name":"player )" + std::to_string(i) +
-                R"(","x":)" + std::to_string(i * 1.5) + R"(,"y":-)" + std::to_string(i * 0.25) +
+    snapshot += R"({"id":)" + std::to_string(1000 + i) + R"(,"name":"player )" + std::to_string(i) + R"(","x":)" +
+                std::to_string(i * 1.5) + R"(,"y":-)" + std::to_string(i * 0.25) +
                 R"(,"hp":100,"alive":true,"items":["sword","shield"]})";
   }
   snapshot += "]}]";

@@ -94,7 +94,8 @@ class ServerProcess {
     while (!Accepts(port_)) {
       if (std::chrono::steady_clock::now() > limit || waitpid(pid_, nullptr, WNOHANG) == pid_) {
         Stop();
-        throw std::runtime_error(name_ + " did not listen on port " + std::to_string(port_) + " (see " + log.string() + ")");
+        throw std::runtime_error(name_ + " did not listen on port " + std::to_string(port_) + " (see " + log.string() +
+                                 ")");
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -123,8 +124,8 @@ std::unique_ptr<ServerProcess> StartNginx(const fs::path& root, const fs::path& 
   const fs::path prefix = root / "nginx";
   fs::create_directories(prefix / "logs");
   const fs::path config = prefix / "nginx.conf";
-  std::ofstream(config) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << (prefix / "nginx.pid").string()
-                        << ";\nerror_log " << (prefix / "logs/error.log").string()
+  std::ofstream(config) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid "
+                        << (prefix / "nginx.pid").string() << ";\nerror_log " << (prefix / "logs/error.log").string()
                         << ";\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
                         << "  client_body_temp_path " << (prefix / "body").string() << ";\n"
                         << "  proxy_temp_path " << (prefix / "proxy").string() << ";\n"
@@ -140,11 +141,10 @@ std::unique_ptr<ServerProcess> StartNginx(const fs::path& root, const fs::path& 
 
 std::unique_ptr<ServerProcess> StartHttpServer(const fs::path& root, const fs::path& served) {
   const int port = FreePort();
-  return std::make_unique<ServerProcess>(
-      "http.server",
-      std::vector<std::string>{"python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", served.string(),
-                               std::to_string(port)},
-      port, root / "http-server.log");
+  return std::make_unique<ServerProcess>("http.server",
+                                         std::vector<std::string>{"python3", "-m", "http.server", "--bind", "127.0.0.1",
+                                                                  "--directory", served.string(), std::to_string(port)},
+                                         port, root / "http-server.log");
 }
 
 struct World {

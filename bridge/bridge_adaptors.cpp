@@ -9,7 +9,8 @@
 namespace Kavra::Core {
 
 void AddBridgeAdaptorFactories() {
-  AdaptorFactories::Add(HotComponentAdapter::kAdaptorName, [] { return std::make_unique<HotComponentAdapter::Adaptor>(); });
+  AdaptorFactories::Add(HotComponentAdapter::kAdaptorName,
+                        [] { return std::make_unique<HotComponentAdapter::Adaptor>(); });
   AdaptorFactories::Add(DO_NOT_USE::ClassBindPlainAdapter::kAdaptorName,
                         [] { return std::make_unique<DO_NOT_USE::ClassBindPlainAdapter::Adaptor>(); });
 }

@@ -83,7 +83,8 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
   if (!isComponent) {
     if (isKBehaviour)
       if (const Runtime::Field* field = type->FindField("_sceneObject"))
-        field->Set(field->IsStatic() ? Runtime::ObjectRef() : instance, ClassBindEngineObjects::Wrap(*domain, &Owner()));
+        field->Set(field->IsStatic() ? Runtime::ObjectRef() : instance,
+                   ClassBindEngineObjects::Wrap(*domain, &Owner()));
     return instance;
   }
   if (const Runtime::Method* constructor = type->FindOwnMethod(".ctor", 0)) constructor->Invoke(instance, {});
@@ -109,9 +110,11 @@ void ClassBind::Active(ClassData& classData) {
     return;
   }
   if (!classData.BoundData && !classData.fields.empty())
-    Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "没有成功绑定数据，自动激活成功，但可能会抛出空异常！");
+    Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() +
+                    "没有成功绑定数据，自动激活成功，但可能会抛出空异常！");
   Engine::Component* adaptor = classData.ClrInstance.Get();
-  if (adaptor == nullptr) Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "不包含Awake方法，无法激活，已跳过");
+  if (adaptor == nullptr)
+    Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "不包含Awake方法，无法激活，已跳过");
   if (auto* hot = dynamic_cast<IHotAdaptor*>(adaptor)) {
     hot->WakeUp();
     classData.Activated = true;

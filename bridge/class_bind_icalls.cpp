@@ -25,13 +25,15 @@ ClassBind& BindOf(Runtime::ObjectRef bind) {
 const Runtime::Domain& DomainOf(Runtime::ObjectRef object) {
   Runtime::GcHandle probe = Runtime::GcHandle::Weak(object);
   const Runtime::Domain* domain = probe.Owner();
-  if (domain == nullptr) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: classData");
+  if (domain == nullptr)
+    throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: classData");
   return *domain;
 }
 
 const Runtime::Field& FieldOf(const Runtime::Class& type, std::string_view name) {
   const Runtime::Field* field = type.FindField(name);
-  if (field == nullptr) throw Engine::Exception("System.MissingFieldException", type.FullName() + "." + std::string(name));
+  if (field == nullptr)
+    throw Engine::Exception("System.MissingFieldException", type.FullName() + "." + std::string(name));
   return *field;
 }
 

@@ -23,15 +23,9 @@ enum class Pass { Create, Values, Activate };
 void Run(Pass pass, ClassBind& cb, ClassData& entry) {
   try {
     switch (pass) {
-      case Pass::Create:
-        cb.AddClass(entry);
-        break;
-      case Pass::Values:
-        cb.SetVal(entry);
-        break;
-      case Pass::Activate:
-        cb.Active(entry);
-        break;
+      case Pass::Create: cb.AddClass(entry); break;
+      case Pass::Values: cb.SetVal(entry); break;
+      case Pass::Activate: cb.Active(entry); break;
     }
   } catch (const Engine::Exception& e) {
     // Game code's failures (its "Awake" runs in the activation pass) carry their managed stack trace.
@@ -48,12 +42,9 @@ void Run(Pass pass, ClassBind& cb, ClassData& entry) {
 
 bool Due(Pass pass, const ClassData& entry) {
   switch (pass) {
-    case Pass::Create:
-      return !entry.Added;
-    case Pass::Values:
-      return !entry.BoundData && entry.ClrInstance.Get() != nullptr;
-    case Pass::Activate:
-      return !entry.Activated && entry.ClrInstance.Get() != nullptr;
+    case Pass::Create: return !entry.Added;
+    case Pass::Values: return !entry.BoundData && entry.ClrInstance.Get() != nullptr;
+    case Pass::Activate: return !entry.Activated && entry.ClrInstance.Get() != nullptr;
   }
   return false;
 }

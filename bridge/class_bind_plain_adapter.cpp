@@ -21,7 +21,11 @@ Adaptor::Adaptor() { SetPasses(Engine::FramePass::None); }
 
 // A clone keeps the binder's flags and hosts nothing.
 Adaptor::Adaptor(const Adaptor& other)
-    : Clonable(other), IHotAdaptor(), isKBehaviour(other.isKBehaviour), awaked(other.awaked), isAwaking(other.isAwaking) {
+    : Clonable(other),
+      IHotAdaptor(),
+      isKBehaviour(other.isKBehaviour),
+      awaked(other.awaked),
+      isAwaking(other.isAwaking) {
   SetPasses(Engine::FramePass::None);
 }
 
@@ -73,7 +77,8 @@ void Adaptor::Wake() {
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
   if (dispatcher == nullptr) {
     if (!waitingForDispatcher_)
-      Engine::Debug::LogWarning(Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.", this);
+      Engine::Debug::LogWarning(
+          Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.", this);
     return Pass(true);
   }
   Pass(false);

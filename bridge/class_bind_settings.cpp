@@ -31,8 +31,8 @@ FieldType KindOf(const Json& value) {
 }  // namespace
 
 // A reference of the file: by file id at once, by path once the scene exists.
-void ReadObjectReference(const Json& value, const Engine::SceneReadContext& context, Engine::ObjectRef<Engine::Object>& object,
-                         ObjectReference& path) {
+void ReadObjectReference(const Json& value, const Engine::SceneReadContext& context,
+                         Engine::ObjectRef<Engine::Object>& object, ObjectReference& path) {
   if (value.is_null()) return;
   if (value.is_string()) {
     path.path = value.get<std::string>();
@@ -78,7 +78,8 @@ ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) 
     if (!v->is_array()) Fail("\"engineObjectTypeList\" must be an array");
     f.engineObjectTypeList.resize(v->size());
     f.engineObjectPaths.resize(v->size());
-    for (size_t i = 0; i < v->size(); ++i) ReadObjectReference((*v)[i], context, f.engineObjectTypeList[i], f.engineObjectPaths[i]);
+    for (size_t i = 0; i < v->size(); ++i)
+      ReadObjectReference((*v)[i], context, f.engineObjectTypeList[i], f.engineObjectPaths[i]);
   }
   if (const Json* v = Member(json, "color")) f.color = SettingsJson::ReadColor(*v, "color");
   if (const Json* v = Member(json, "v2")) f.v2 = Engine::ReadVector2(*v);
@@ -113,7 +114,8 @@ ClassField ReadField(const Json& json, const Engine::SceneReadContext& context) 
 ClassData ReadEntry(const Json& json, const Engine::SceneReadContext& context) {
   if (!json.is_object()) Fail("an entry of \"scriptsToBind\" must be an object or null");
   ClassData data;
-  if (auto it = json.find("classNamespace"); it != json.end()) data.classNamespace = it->is_null() ? "" : Text(*it, "classNamespace");
+  if (auto it = json.find("classNamespace"); it != json.end())
+    data.classNamespace = it->is_null() ? "" : Text(*it, "classNamespace");
   if (const Json* v = Member(json, "className")) data.className = Text(*v, "className");
   if (const Json* v = Member(json, "activeAfter")) {
     if (!v->is_boolean()) Fail("\"activeAfter\" must be true or false");

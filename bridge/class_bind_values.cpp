@@ -34,7 +34,8 @@ Engine::Object* LoadAsset(std::string_view path) {
 }
 
 const Runtime::Class& Require(const Runtime::Class* type, const ClassBindMembers::Member& member) {
-  if (type == nullptr) throw Engine::Exception::Argument("a value of this kind cannot be converted to " + member.typeName);
+  if (type == nullptr)
+    throw Engine::Exception::Argument("a value of this kind cannot be converted to " + member.typeName);
   return *type;
 }
 
@@ -110,18 +111,15 @@ bool Write(const Target& target, ClassField& field) {
           return false;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     switch (field.fieldType) {
       case FieldType::Number:
         return assign(Unboxed(Tools::GetPrimitiveFromString(Require(memberType(), member), field.value)));
-      case FieldType::String:
-        return assign(Tools::GetPrimitiveFromString(Core(domain, "System.String"), field.value));
+      case FieldType::String: return assign(Tools::GetPrimitiveFromString(Core(domain, "System.String"), field.value));
       case FieldType::Bool:
         return assign(Unboxed(Tools::GetPrimitiveFromString(Core(domain, "System.Boolean"), field.value)));
-      case FieldType::SceneObject:
-        return assign(face(Tools::GetSceneObject(field.sceneObject.Get())));
+      case FieldType::SceneObject: return assign(face(Tools::GetSceneObject(field.sceneObject.Get())));
       case FieldType::EngineComponent: {
         Engine::Object* object = field.sceneObject.Get();
         auto* sceneObject = dynamic_cast<Engine::SceneObject*>(object);
@@ -153,30 +151,22 @@ bool Write(const Target& target, ClassField& field) {
         }
         return assign(Runtime::Arg(list));
       }
-      case FieldType::Color:
-        return assign(Runtime::Arg(field.color));
-      case FieldType::Vector2:
-        return assign(Runtime::Arg(field.v2));
-      case FieldType::Vector3:
-        return assign(Runtime::Arg(field.v3));
-      case FieldType::Vector4:
-        return assign(Runtime::Arg(field.v4));
-      case FieldType::Quaternion:
-        return assign(Runtime::Arg(field.q));
-      case FieldType::Matrix4x4:
-        return assign(Runtime::Arg(field.m4));
-      case FieldType::Rect:
-        return assign(Runtime::Arg(field.r));
-      case FieldType::LayerMask:
-        return assign(Runtime::Arg(field.lm));
+      case FieldType::Color: return assign(Runtime::Arg(field.color));
+      case FieldType::Vector2: return assign(Runtime::Arg(field.v2));
+      case FieldType::Vector3: return assign(Runtime::Arg(field.v3));
+      case FieldType::Vector4: return assign(Runtime::Arg(field.v4));
+      case FieldType::Quaternion: return assign(Runtime::Arg(field.q));
+      case FieldType::Matrix4x4: return assign(Runtime::Arg(field.m4));
+      case FieldType::Rect: return assign(Runtime::Arg(field.r));
+      case FieldType::LayerMask: return assign(Runtime::Arg(field.lm));
       case FieldType::Enum: {
         const Runtime::Class* found = memberType();
         const Runtime::Class& type = Require(found != nullptr && found->IsEnum() ? found : nullptr, member);
-        const int64_t number = field.enumByName ? Tools::GetEnumValueAsNumber(&type, field.enumVal) : field.enumActualVal;
+        const int64_t number =
+            field.enumByName ? Tools::GetEnumValueAsNumber(&type, field.enumVal) : field.enumActualVal;
         return assign(Tools::GetEnumObjectFromNumber(type, number));
       }
-      case FieldType::NotSupported:
-        return false;
+      case FieldType::NotSupported: return false;
     }
   } catch (const std::exception& e) {
     skip(e.what());

@@ -40,9 +40,9 @@ using AssetLoader = std::function<Engine::Object*(std::string_view path)>;
 void SetAssetLoader(AssetLoader loader);
 
 struct Target {
-  const std::string& prefix;      // "自动绑定" + object name + "出错："
-  const std::string& className;   // the entry's class name as written
-  const Runtime::Class& type;     // the instance's class
+  const std::string& prefix;     // "自动绑定" + object name + "出错："
+  const std::string& className;  // the entry's class name as written
+  const Runtime::Class& type;    // the instance's class
   Runtime::ObjectRef instance;
   const Engine::SceneObject& owner;  // the binding's scene object, for paths
 };

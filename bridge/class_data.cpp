@@ -30,7 +30,10 @@ std::vector<Runtime::Class*> GameClasses() {
 }  // namespace
 
 ClassData::ClassData(const ClassData& other)
-    : classNamespace(other.classNamespace), className(other.className), activeAfter(other.activeAfter), fields(other.fields) {}
+    : classNamespace(other.classNamespace),
+      className(other.className),
+      activeAfter(other.activeAfter),
+      fields(other.fields) {}
 
 ClassData& ClassData::operator=(const ClassData& other) {
   if (this != &other) *this = ClassData(other);
@@ -79,7 +82,8 @@ std::vector<std::string> ClassData::Classes() const {
       if (type->Namespace().empty() && full.find_first_of(".+") == std::string::npos) names.push_back(full);
     } else if (full.starts_with(prefix)) {
       std::string name = full;
-      for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at)) name.erase(at, prefix.size());
+      for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at))
+        name.erase(at, prefix.size());
       names.push_back(std::move(name));
     }
   }

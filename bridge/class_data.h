@@ -42,9 +42,9 @@ class ClassData {
   FieldList fields;
 
   // Run time.
-  bool BoundData = false;  // at least one member value was converted in the latest value pass
-  bool Added = false;      // the instance and its adaptor exist
-  bool Activated = false;  // the adaptor was woken and enabled
+  bool BoundData = false;                            // at least one member value was converted in the latest value pass
+  bool Added = false;                                // the instance and its adaptor exist
+  bool Activated = false;                            // the adaptor was woken and enabled
   Engine::ObjectRef<Engine::Component> ClrInstance;  // the adaptor component; none once it is destroyed
   // The adaptor as hosting interface; null when there is none (any more).
   IHotAdaptor* Adaptor() const;

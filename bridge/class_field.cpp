@@ -66,7 +66,9 @@ Engine::Component* ObjectReference::ComponentNamed(const Engine::SceneObject& ob
   const Engine::ComponentRegistry::Entry* entry = Engine::ComponentRegistry::Get().Find(typeName);
   if (entry == nullptr) return nullptr;
   for (size_t i = 0; i < object.ComponentCount(); ++i)
-    if (Engine::Component& c = object.ComponentAt(i); !c.IsBeingDestroyed() && std::type_index(typeid(c)) == entry->type) return &c;
+    if (Engine::Component& c = object.ComponentAt(i);
+        !c.IsBeingDestroyed() && std::type_index(typeid(c)) == entry->type)
+      return &c;
   return nullptr;
 }
 

@@ -36,7 +36,8 @@ constexpr std::string_view kCopyWarning =
     "复制了热更脚本组件，接下来引擎关于用构造函数创建脚本组件的警告可忽略："
     "A script component was made with its constructor; script components are added to scene objects.";
 
-Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const Facade::CloneCall& call, Engine::Transform* parent) {
+Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const Facade::CloneCall& call,
+                                 Engine::Transform* parent) {
   switch (call.shape) {
     case kSource: return Engine::SceneObject::Clone(source);
     case kParent: return Engine::SceneObject::Clone(source, parent, false);
@@ -49,7 +50,8 @@ Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const Facade
 }
 
 // The copy of a component: the same place among the copied object's components.
-Engine::Component& EngineCloneComponent(const Engine::Component& source, const Facade::CloneCall& call, Engine::Transform* parent) {
+Engine::Component& EngineCloneComponent(const Engine::Component& source, const Facade::CloneCall& call,
+                                        Engine::Transform* parent) {
   const Engine::SceneObject& owner = source.Owner();
   size_t index = 0;
   while (index < owner.ComponentCount() && &owner.ComponentAt(index) != &source) ++index;
@@ -69,13 +71,15 @@ std::vector<Engine::Component*> AdaptorsBelow(const Engine::SceneObject& root) {
 
 // A copied KBehaviour still names its source's scene object: reset it, then give it the copy's, as binding
 // does.
-void RebaseKBehaviour(const Runtime::Domain& domain, ObjectRef copy, const Runtime::Class& type, Engine::SceneObject& owner) {
+void RebaseKBehaviour(const Runtime::Domain& domain, ObjectRef copy, const Runtime::Class& type,
+                      Engine::SceneObject& owner) {
   ObjectRef face = ClassBindEngineObjects::Wrap(domain, &owner);
   if (const Runtime::Method* reset = type.FindMethod("ResetKBehaviour", 1))
     reset->Invoke(copy, {face});
   else if (const Runtime::Method* plain = type.FindMethod("ResetKBehaviour", 0))
     plain->Invoke(copy, {});
-  if (const Runtime::Field* field = type.FindField("_sceneObject"); field != nullptr && !field->IsStatic()) field->Set(copy, face);
+  if (const Runtime::Field* field = type.FindField("_sceneObject"); field != nullptr && !field->IsStatic())
+    field->Set(copy, face);
 }
 
 ObjectRef Clone(const Facade::CloneCall& call) {
@@ -118,7 +122,8 @@ ObjectRef DoInstantiate(const Engine::SceneObject& ins, Engine::SceneObject& res
 
   std::vector<Engine::Component*> sources = AdaptorsBelow(ins);
   if (sources.size() < copies.size())
-    throw Engine::Exception("System.IndexOutOfRangeException", "The cloned hierarchy has more managed components than its source.");
+    throw Engine::Exception("System.IndexOutOfRangeException",
+                            "The cloned hierarchy has more managed components than its source.");
   const Runtime::Class* kBehaviour = domain.FindClass("Kavra.Core.KBehaviour");
   ObjectRef result;
   for (size_t i = 0; i < copies.size(); ++i) {
@@ -130,7 +135,8 @@ ObjectRef DoInstantiate(const Engine::SceneObject& ins, Engine::SceneObject& res
     const Runtime::Class& copyType = domain.ClassOf(copy);
     if (!result && type != nullptr && &copyType == type) result = copy;
     to.ResetHot();
-    if (kBehaviour != nullptr && kBehaviour->IsAssignableFrom(copyType)) RebaseKBehaviour(domain, copy, copyType, copies[i]->Owner());
+    if (kBehaviour != nullptr && kBehaviour->IsAssignableFrom(copyType))
+      RebaseKBehaviour(domain, copy, copyType, copies[i]->Owner());
     to.BindHot(&domain, copy);
     to.WakeUp();
   }

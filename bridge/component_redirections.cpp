@@ -202,8 +202,9 @@ ObjectRef DoAddComponent(const Runtime::Class& type, Engine::SceneObject& sceneO
       return {};
     }
     if (dynamic_cast<IHotAdaptor*>(made.get()) == nullptr)
-      throw Engine::Exception("System.MissingFieldException",
-                              "The adaptor of " + type.FullName() + " cannot host an instance (no instance or appdomain).");
+      throw Engine::Exception(
+          "System.MissingFieldException",
+          "The adaptor of " + type.FullName() + " cannot host an instance (no instance or appdomain).");
   } else {
     made = std::make_unique<HotComponentAdapter::Adaptor>();
   }

@@ -31,7 +31,8 @@ struct RedirectionCalls;
 namespace Kavra::Core::ComponentRedirections {
 
 // The added component's managed face: the instance for a game class; none when no adaptor can host it.
-Runtime::ObjectRef DoAddComponent(const Runtime::Class& type, Engine::SceneObject& sceneObject, Runtime::Domain& domain);
+Runtime::ObjectRef DoAddComponent(const Runtime::Class& type, Engine::SceneObject& sceneObject,
+                                  Runtime::Domain& domain);
 
 void Fill(Facade::RedirectionCalls& calls);
 

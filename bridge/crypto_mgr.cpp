@@ -90,13 +90,13 @@ std::vector<uint8_t> CryptoMgr::AesDecrypt(std::span<const uint8_t> data, std::s
   return AesDecrypt(data, Utf8Bytes(key), mode, padding);
 }
 
-std::vector<uint8_t> CryptoMgr::AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key,
-                                           CipherMode mode, PaddingMode padding) {
+std::vector<uint8_t> CryptoMgr::AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key, CipherMode mode,
+                                           PaddingMode padding) {
   return AesEncrypt(data, key, 0, data.size(), mode, padding);
 }
 
-std::vector<uint8_t> CryptoMgr::AesDecrypt(std::span<const uint8_t> data, std::span<const uint8_t> key,
-                                           CipherMode mode, PaddingMode padding) {
+std::vector<uint8_t> CryptoMgr::AesDecrypt(std::span<const uint8_t> data, std::span<const uint8_t> key, CipherMode mode,
+                                           PaddingMode padding) {
   return AesDecrypt(data, key, 0, data.size(), mode, padding);
 }
 

@@ -24,10 +24,10 @@ class CryptoMgr {
   static std::vector<uint8_t> AesDecrypt(std::span<const uint8_t> data, std::string_view key, CipherMode mode,
                                          PaddingMode padding);
 
-  static std::vector<uint8_t> AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key,
-                                         CipherMode mode, PaddingMode padding);
-  static std::vector<uint8_t> AesDecrypt(std::span<const uint8_t> data, std::span<const uint8_t> key,
-                                         CipherMode mode, PaddingMode padding);
+  static std::vector<uint8_t> AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key, CipherMode mode,
+                                         PaddingMode padding);
+  static std::vector<uint8_t> AesDecrypt(std::span<const uint8_t> data, std::span<const uint8_t> key, CipherMode mode,
+                                         PaddingMode padding);
 
   // Transforms data[offset, offset + length) in one go and returns the new array.
   static std::vector<uint8_t> AesEncrypt(std::span<const uint8_t> data, std::span<const uint8_t> key,

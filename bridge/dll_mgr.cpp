@@ -44,7 +44,8 @@ fs::path InApplicationFolder(std::string_view relative) {
 // failure is already in the exception log).
 std::vector<uint8_t> ReadWhole(const fs::path& file, std::string_view what, std::string_view path) {
   auto bytes = FileMgr::FileToByte(file);
-  if (!bytes) throw Engine::Exception("System.IO.IOException", std::string(what) + " could not be read: " + std::string(path));
+  if (!bytes)
+    throw Engine::Exception("System.IO.IOException", std::string(what) + " could not be read: " + std::string(path));
   return std::move(*bytes);
 }
 

@@ -78,7 +78,8 @@ DomainRegistration DomainRegistration::Parse(const Runtime::Domain& domain, std:
   for (std::string_view line : Split(description, '\n')) {
     if (line.empty()) continue;
     std::vector<std::string_view> f = Split(line, '\t');
-    if (f.size() != 4) throw Engine::Exception("System.FormatException", "Malformed registration: " + std::string(line));
+    if (f.size() != 4)
+      throw Engine::Exception("System.FormatException", "Malformed registration: " + std::string(line));
     RegistrationEntry entry{std::string(f[1]), std::string(f[2]), std::string(f[3])};
     std::string_view kind = f[0];
     if (kind == "adaptor") {
@@ -101,9 +102,9 @@ DomainRegistration DomainRegistration::Parse(const Runtime::Domain& domain, std:
         throw Engine::Exception::Argument(entry.name + " has no native twin to bind by value.");
       table.binders.push_back(std::move(entry));
     } else if (kind == "redirection") {
-      static constexpr std::string_view kHandlers[] = {"AddComponent", "GetComponent", "GetComponents",
-                                                        "GetComponentByName", "SendMessage", "Invoke",
-                                                        "Find", "Clone", "HotLog"};
+      static constexpr std::string_view kHandlers[] = {
+          "AddComponent", "GetComponent", "GetComponents", "GetComponentByName", "SendMessage", "Invoke",
+          "Find",         "Clone",        "HotLog"};
       for (unsigned i = 0; i < std::size(kHandlers); ++i)
         if (entry.value == kHandlers[i]) table.redirectMask |= 1u << i;
       table.redirections.push_back(std::move(entry));

@@ -46,7 +46,17 @@ struct AdaptorEntry {
 };
 
 // The handlers a redirection entry names (its value).
-enum class Redirect : uint8_t { AddComponent, GetComponent, GetComponents, GetComponentByName, SendMessage, Invoke, Find, Clone, HotLog };
+enum class Redirect : uint8_t {
+  AddComponent,
+  GetComponent,
+  GetComponents,
+  GetComponentByName,
+  SendMessage,
+  Invoke,
+  Find,
+  Clone,
+  HotLog
+};
 
 struct DomainRegistration {
   std::vector<AdaptorEntry> adaptors;

@@ -1,6 +1,5 @@
 #include "bridge/engine_messages.h"
 
-
 namespace Kavra::Core {
 
 namespace {
@@ -12,29 +11,62 @@ constexpr EngineMessageInfo Two(std::string_view name, A first, A second) { retu
 
 const std::array<EngineMessageInfo, kEngineMessageCount>& EngineMessages() {
   static constexpr std::array<EngineMessageInfo, kEngineMessageCount> table{{
-      None("OnEnable"), None("OnDisable"), None("OnDestroy"),
-      One("OnTriggerEnter", A::Object), One("OnTriggerStay", A::Object), One("OnTriggerExit", A::Object),
-      One("OnCollisionEnter", A::Object), One("OnCollisionStay", A::Object), One("OnCollisionExit", A::Object),
-      None("OnValidate"), None("OnAnimatorMove"),
-      One("OnApplicationFocus", A::Bool), One("OnApplicationPause", A::Bool),
-      None("OnApplicationQuit"), None("OnBecameInvisible"), None("OnBecameVisible"), None("OnDrawGizmos"),
+      None("OnEnable"),
+      None("OnDisable"),
+      None("OnDestroy"),
+      One("OnTriggerEnter", A::Object),
+      One("OnTriggerStay", A::Object),
+      One("OnTriggerExit", A::Object),
+      One("OnCollisionEnter", A::Object),
+      One("OnCollisionStay", A::Object),
+      One("OnCollisionExit", A::Object),
+      None("OnValidate"),
+      None("OnAnimatorMove"),
+      One("OnApplicationFocus", A::Bool),
+      One("OnApplicationPause", A::Bool),
+      None("OnApplicationQuit"),
+      None("OnBecameInvisible"),
+      None("OnBecameVisible"),
+      None("OnDrawGizmos"),
       One("OnJointBreak", A::Float),
-      None("OnMouseDown"), None("OnMouseDrag"), None("OnMouseEnter"), None("OnMouseExit"), None("OnMouseOver"),
+      None("OnMouseDown"),
+      None("OnMouseDrag"),
+      None("OnMouseEnter"),
+      None("OnMouseExit"),
+      None("OnMouseOver"),
       None("OnMouseUp"),
       One("OnParticleCollision", A::Object),
-      None("OnParticleTrigger"), None("OnPostRender"), None("OnPreCull"), None("OnPreRender"),
+      None("OnParticleTrigger"),
+      None("OnPostRender"),
+      None("OnPreCull"),
+      None("OnPreRender"),
       Two("OnRenderImage", A::Object, A::Object),
-      None("OnRenderObject"), None("OnServerInitialized"),
-      One("OnAnimatorIK", A::Int), Two("OnAudioFilterRead", A::FloatArray, A::Int),
-      None("OnCanvasGroupChanged"), None("OnCanvasHierarchyChanged"),
-      One("OnCollisionEnter2D", A::Object), One("OnCollisionExit2D", A::Object), One("OnCollisionStay2D", A::Object),
-      None("OnConnectedToServer"), One("OnControllerColliderHit", A::Object),
-      None("OnDrawGizmosSelected"), None("OnGUI"),
+      None("OnRenderObject"),
+      None("OnServerInitialized"),
+      One("OnAnimatorIK", A::Int),
+      Two("OnAudioFilterRead", A::FloatArray, A::Int),
+      None("OnCanvasGroupChanged"),
+      None("OnCanvasHierarchyChanged"),
+      One("OnCollisionEnter2D", A::Object),
+      One("OnCollisionExit2D", A::Object),
+      One("OnCollisionStay2D", A::Object),
+      None("OnConnectedToServer"),
+      One("OnControllerColliderHit", A::Object),
+      None("OnDrawGizmosSelected"),
+      None("OnGUI"),
       One("OnJointBreak2D", A::Object),
-      None("OnParticleSystemStopped"), None("OnTransformChildrenChanged"), None("OnTransformParentChanged"),
-      One("OnTriggerEnter2D", A::Object), One("OnTriggerExit2D", A::Object), One("OnTriggerStay2D", A::Object),
-      None("OnWillRenderObject"), None("OnBeforeTransformParentChanged"), None("OnDidApplyAnimationProperties"),
-      None("OnMouseUpAsButton"), None("OnParticleUpdateJobScheduled"), None("OnRectTransformDimensionsChange"),
+      None("OnParticleSystemStopped"),
+      None("OnTransformChildrenChanged"),
+      None("OnTransformParentChanged"),
+      One("OnTriggerEnter2D", A::Object),
+      One("OnTriggerExit2D", A::Object),
+      One("OnTriggerStay2D", A::Object),
+      None("OnWillRenderObject"),
+      None("OnBeforeTransformParentChanged"),
+      None("OnDidApplyAnimationProperties"),
+      None("OnMouseUpAsButton"),
+      None("OnParticleUpdateJobScheduled"),
+      None("OnRectTransformDimensionsChange"),
   }};
   return table;
 }
@@ -47,7 +79,8 @@ constexpr uint8_t kEmpty = 0xFF;
 std::size_t Hash(std::string_view name) {
   const std::size_t n = name.size();
   return (n * 131 + static_cast<unsigned char>(name[2]) * 31 + static_cast<unsigned char>(name[3]) * 7 +
-          static_cast<unsigned char>(name[n - 1]) * 3 + static_cast<unsigned char>(name[n - 2])) % kSlots;
+          static_cast<unsigned char>(name[n - 1]) * 3 + static_cast<unsigned char>(name[n - 2])) %
+         kSlots;
 }
 }  // namespace
 

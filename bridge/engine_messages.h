@@ -16,6 +16,7 @@
 
 namespace Kavra::Core {
 
+// clang-format off
 enum class EngineMessage : uint8_t {
   OnEnable, OnDisable, OnDestroy,
   OnTriggerEnter, OnTriggerStay, OnTriggerExit,
@@ -40,6 +41,7 @@ enum class EngineMessage : uint8_t {
   OnParticleUpdateJobScheduled, OnRectTransformDimensionsChange,
   Count
 };
+// clang-format on
 
 inline constexpr std::size_t kEngineMessageCount = static_cast<std::size_t>(EngineMessage::Count);
 static_assert(kEngineMessageCount == 56);

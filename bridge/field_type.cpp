@@ -5,10 +5,24 @@
 namespace Kavra::Core {
 
 namespace {
-constexpr std::array<std::string_view, kFieldTypeCount> kNames = {
-    "Number",  "String",  "Bool",    "SceneObject", "EngineComponent", "HotUpdateResource",
-    "NotSupported", "PrimitiveTypeList", "EngineObjectTypeList", "Color", "Vector2", "Vector3",
-    "Vector4", "Quaternion", "Matrix4x4", "Rect", "LayerMask", "Enum"};
+constexpr std::array<std::string_view, kFieldTypeCount> kNames = {"Number",
+                                                                  "String",
+                                                                  "Bool",
+                                                                  "SceneObject",
+                                                                  "EngineComponent",
+                                                                  "HotUpdateResource",
+                                                                  "NotSupported",
+                                                                  "PrimitiveTypeList",
+                                                                  "EngineObjectTypeList",
+                                                                  "Color",
+                                                                  "Vector2",
+                                                                  "Vector3",
+                                                                  "Vector4",
+                                                                  "Quaternion",
+                                                                  "Matrix4x4",
+                                                                  "Rect",
+                                                                  "LayerMask",
+                                                                  "Enum"};
 }  // namespace
 
 std::string_view FieldTypeName(FieldType type) {

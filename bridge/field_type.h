@@ -26,7 +26,7 @@ enum class FieldType : int32_t {
   Matrix4x4 = 14,
   Rect = 15,
   LayerMask = 16,
-  Enum = 17,                 // `enumActualVal` (or `enumVal` by name)
+  Enum = 17,  // `enumActualVal` (or `enumVal` by name)
 };
 
 inline constexpr int32_t kFieldTypeCount = 18;

@@ -26,11 +26,13 @@ Engine::Exception FileError(int error, const fs::path& path) {
   switch (error) {
     case ENOENT:
       if (!fs::is_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec))
-        return Engine::Exception("System.IO.DirectoryNotFoundException", "Could not find a part of the path " + quoted + ".");
+        return Engine::Exception("System.IO.DirectoryNotFoundException",
+                                 "Could not find a part of the path " + quoted + ".");
       return Engine::Exception("System.IO.FileNotFoundException", "Could not find file " + quoted + ".");
     case EACCES:
     case EPERM:
-    case EISDIR: return Engine::Exception("System.UnauthorizedAccessException", "Access to the path " + quoted + " is denied.");
+    case EISDIR:
+      return Engine::Exception("System.UnauthorizedAccessException", "Access to the path " + quoted + " is denied.");
     default: return Engine::Exception("System.IO.IOException", std::string(std::strerror(error)) + " : " + quoted);
   }
 }

@@ -33,9 +33,11 @@ Runtime::ObjectRef WrapperOf(const Runtime::Domain& domain, Engine::SceneObject&
 }
 
 // One argument of a message as a reflective call's argument.
-Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const std::any& value, std::string_view message) {
+Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const std::any& value,
+                   std::string_view message) {
   auto refuse = [&]() -> Runtime::Arg {
-    throw Engine::Exception::Argument("The engine message " + std::string(message) + " got an argument of the wrong type.");
+    throw Engine::Exception::Argument("The engine message " + std::string(message) +
+                                      " got an argument of the wrong type.");
   };
   switch (kind) {
     case EngineMessageArg::Bool:
@@ -61,8 +63,7 @@ Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const s
         if (Runtime::ObjectRef found = domain.Wrappers().Find((*v)->Id())) return found;
       }
       return refuse();
-    case EngineMessageArg::None:
-      break;
+    case EngineMessageArg::None: break;
   }
   return refuse();
 }
@@ -112,7 +113,9 @@ bool HotAdaptorShape::WakeUp(Engine::Component& host) {
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
   if (dispatcher == nullptr) {
     if (!waitingForDispatcher_)
-      Engine::Debug::LogWarning(host.Engine::Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.", &host);
+      Engine::Debug::LogWarning(
+          host.Engine::Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.",
+          &host);
     waitingForDispatcher_ = true;
     return false;
   }
@@ -124,8 +127,7 @@ bool HotAdaptorShape::WakeUp(Engine::Component& host) {
     std::shared_ptr<bool> pending;
     // The shape lives in its host: while the host and this binding are live, `shape` is too.
     HotAdaptorShape* Live() const {
-      if (!*pending || host.Get() == nullptr)
-        throw StaleEntry("The adaptor of this wake-up is gone.", true);
+      if (!*pending || host.Get() == nullptr) throw StaleEntry("The adaptor of this wake-up is gone.", true);
       return shape;
     }
   };
@@ -149,7 +151,9 @@ void HotAdaptorShape::Action(Engine::Component& host) {
   if (dispatcher == nullptr) throw Engine::Exception::InvalidOperation("The life-cycle dispatcher is gone.");
   if (const Runtime::Method* awake = GetMethodInfo("Awake")) awake->Invoke(Instance());
 
-  auto guarded = [&](std::string_view name) { return GuardedAction(pending_, Facade::ManagedMethodAction(key_, name)); };
+  auto guarded = [&](std::string_view name) {
+    return GuardedAction(pending_, Facade::ManagedMethodAction(key_, name));
+  };
   dispatcher->AddAwakeItem(key_);
   if (host.Enabled()) dispatcher->AddOnEnableItem(key_, guarded("OnEnable"));
   dispatcher->AddStartItem(key_, guarded("Start"));
@@ -273,7 +277,8 @@ void HotAdaptorShape::Invoke(Found found, EngineMessage message, Engine::Message
   const EngineMessageInfo& info = InfoOf(message);
   if (args.size() != info.paramCount)
     throw Engine::Exception::Argument("The engine message " + std::string(info.name) + " takes " +
-                                      std::to_string(info.paramCount) + " arguments, not " + std::to_string(args.size()) + ".");
+                                      std::to_string(info.paramCount) + " arguments, not " +
+                                      std::to_string(args.size()) + ".");
   if (info.paramCount == 0) {
     found.method->Invoke(found.method->IsStatic() ? Runtime::ObjectRef() : self);
     return;
@@ -282,7 +287,7 @@ void HotAdaptorShape::Invoke(Found found, EngineMessage message, Engine::Message
   std::array<Runtime::Arg, 2> values{nullptr, nullptr};
   for (std::size_t i = 0; i < info.paramCount; ++i) values[i] = ToArg(domain, info.args[i], args[i], info.name);
   found.method->Invoke(found.method->IsStatic() ? Runtime::ObjectRef() : self,
-                      std::span<const Runtime::Arg>(values.data(), info.paramCount));
+                       std::span<const Runtime::Arg>(values.data(), info.paramCount));
 }
 
 std::optional<std::string> HotAdaptorShape::ToString() const {

@@ -39,7 +39,8 @@ bool g_routeTaskExceptions = false;
 
 void RouteTaskExceptions(const Runtime::Domain& domain) {
   Runtime::Class* route = domain.FindClass("Kavra.Core.TaskExceptionLog");
-  if (Runtime::Method* install = route ? route->FindMethod("Install", 0) : nullptr) install->Invoke(Runtime::ObjectRef());
+  if (Runtime::Method* install = route ? route->FindMethod("Install", 0) : nullptr)
+    install->Invoke(Runtime::ObjectRef());
 }
 
 // The error as the runtime prints it: type, message, inner chain, then the stack trace.
@@ -62,8 +63,10 @@ void DestroyObjectOf(Engine::Component* component) {
 InterpreterJitFlag JitFlagFrom(const nlohmann::json& value) {
   if (value.is_number_integer()) return static_cast<InterpreterJitFlag>(value.get<int32_t>());
   const std::string name = value.get<std::string>();
-  for (auto [text, flag] : {std::pair{"None", InterpreterJitFlag::None}, {"JITOnDemand", InterpreterJitFlag::JITOnDemand},
-                            {"JITImmediately", InterpreterJitFlag::JITImmediately}, {"NoJIT", InterpreterJitFlag::NoJIT},
+  for (auto [text, flag] : {std::pair{"None", InterpreterJitFlag::None},
+                            {"JITOnDemand", InterpreterJitFlag::JITOnDemand},
+                            {"JITImmediately", InterpreterJitFlag::JITImmediately},
+                            {"NoJIT", InterpreterJitFlag::NoJIT},
                             {"ForceInline", InterpreterJitFlag::ForceInline}})
     if (name == text) return flag;
   throw Engine::Exception::Argument("Unknown compile mode \"" + name + "\".");

@@ -54,7 +54,8 @@ class InitKavra final : public Engine::Component {
 
   static constexpr std::string_view LoadErrorPrefix = "加载热更DLL错误：\n";
   static constexpr std::string_view LoadFailedHint =
-      "加载热更DLL失败，请确保HotUpdateResources/Dll里面有HotUpdateScripts.bytes文件，并且Build Bundle后将DLC传入服务器";
+      "加载热更DLL失败，请确保HotUpdateResources/Dll里面有HotUpdateScripts.bytes文件，并且Build "
+      "Bundle后将DLC传入服务器";
   static constexpr std::string_view KeyHint = "也有可能是密码不匹配或密码包含特殊字符导致的";
   static constexpr std::string_view PdbHint =
       "PDB不可用，可能是DLL和PDB版本不一致，可能DLL是Release，如果是Release出包，请取消UsePdb选项，本次已跳过使用PDB";

@@ -51,7 +51,8 @@ Timers& State() {
 }
 
 bool Alive(const Timer& timer) {
-  return !timer.cancelled && timer.host.Get() != nullptr && !timer.host.Get()->IsBeingDestroyed() && timer.instance.IsHeld();
+  return !timer.cancelled && timer.host.Get() != nullptr && !timer.host.Get()->IsBeingDestroyed() &&
+         timer.instance.IsHeld();
 }
 
 void Tick() {
@@ -82,10 +83,12 @@ void Tick() {
 void EnsureTicking() {
   Timers& state = State();
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
-  if (dispatcher == nullptr) throw Engine::Exception::InvalidOperation("Delayed calls of managed components need the life-cycle dispatcher.");
+  if (dispatcher == nullptr)
+    throw Engine::Exception::InvalidOperation("Delayed calls of managed components need the life-cycle dispatcher.");
   // A dispatcher reset (hot reload) drops the task: a whole frame without a tick says so.
   const int64_t frame = Engine::Time::FrameCount();
-  if (state.tickedBy.Get() == dispatcher && (state.lastTickFrame >= frame - 1 || state.registeredFrame >= frame - 1)) return;
+  if (state.tickedBy.Get() == dispatcher && (state.lastTickFrame >= frame - 1 || state.registeredFrame >= frame - 1))
+    return;
   state.task = dispatcher->AddUpdateTask(LifeCycleAction([] { Tick(); }));
   state.tickedBy = Engine::ObjectRef<LifeCycleMgr>(dispatcher);
   state.registeredFrame = frame;
@@ -106,7 +109,8 @@ const Runtime::Method* OwnMethod(const Runtime::Domain& domain, ObjectRef compon
 template <class F>
 void ForEachTimer(const Engine::Component& host, const std::string* name, F&& visit) {
   for (const std::shared_ptr<Timer>& timer : State().live)
-    if (Alive(*timer) && timer->host.Get() == &host && (name == nullptr || timer->method->Name() == *name)) visit(*timer);
+    if (Alive(*timer) && timer->host.Get() == &host && (name == nullptr || timer->method->Name() == *name))
+      visit(*timer);
 }
 
 void Invoke(ObjectRef component, const std::string& name, float delay, float interval, bool repeating) {

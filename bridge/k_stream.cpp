@@ -61,8 +61,9 @@ std::string ChooseKey(std::string_view given) {
     if (Utf16Length(bootKey) >= kMinKeyChars) return bootKey;
   }
   if (!g_fallbackWarned.exchange(true))
-    Log::PrintWarning("KStream: neither the given key nor the boot component's key has 16 characters; the "
-                      "deployment's fallback key is used");
+    Log::PrintWarning(
+        "KStream: neither the given key nor the boot component's key has 16 characters; the "
+        "deployment's fallback key is used");
   std::lock_guard lock(settings.mutex);
   return settings.fallbackKey;
 }
@@ -150,8 +151,7 @@ int64_t KStream::Seek(int64_t offset, SeekOrigin origin) {
       position_ = target;
       break;
     }
-    default:
-      throw Engine::Exception::Argument("invalid seek origin");
+    default: throw Engine::Exception::Argument("invalid seek origin");
   }
   return position_;
 }

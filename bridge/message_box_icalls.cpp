@@ -31,8 +31,8 @@ constexpr const char* FaceClass = "Kavra.Core.MessageBox";
 struct Face {
   int64_t id = 0;
   std::weak_ptr<MessageBox> box;
-  GcHandle managed;    // weak: game code or the dialog's pending callback keeps the face alive
-  bool isOk = false;   // the dialog's last answer, still readable once the dialog is disposed
+  GcHandle managed;   // weak: game code or the dialog's pending callback keeps the face alive
+  bool isOk = false;  // the dialog's last answer, still readable once the dialog is disposed
 };
 
 struct Faces {
@@ -97,7 +97,8 @@ ObjectRef ShowNative(ObjectRef faceType, Text title, Text content, Text ok, Text
   }
   if (entry == nullptr) {
     Runtime::Class* type = domain->FindClass(FaceClass);
-    if (type == nullptr) throw Engine::Exception("System.TypeLoadException", std::string(FaceClass) + " is not loaded.");
+    if (type == nullptr)
+      throw Engine::Exception("System.TypeLoadException", std::string(FaceClass) + " is not loaded.");
     const int64_t id = ++Table().lastId;
     face = type->Instantiate({Runtime::Arg(id)});
     entry = &Table().list.emplace_back(Face{id, box, GcHandle::Weak(face), false});

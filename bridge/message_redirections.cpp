@@ -1,8 +1,8 @@
 #include "bridge/message_redirections.h"
 
 #include <any>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +37,8 @@ constexpr std::string_view kOperationNames[] = {"SendMessage", "SendMessageUp", 
 void CallWithValue(const Runtime::Domain& domain, ObjectRef instance, std::string_view method, ObjectRef value) {
   Runtime::Class* support = domain.Cache().hostSupport;
   Runtime::Method* call = support != nullptr ? support->FindMethod("CallWithValue", 3) : nullptr;
-  if (call == nullptr) throw Engine::Exception::InvalidOperation("The engine facade cannot call a method with a value.");
+  if (call == nullptr)
+    throw Engine::Exception::InvalidOperation("The engine facade cannot call a method with a value.");
   call->Invoke(nullptr, {instance, domain.NewString(method), value});
 }
 
@@ -79,7 +80,8 @@ void Walk(const Engine::SceneObject& object, const std::function<void(const Engi
 }
 
 // One object of a walk: its failure is logged and the walk goes on.
-void Guarded(const Runtime::Domain& domain, const Engine::SceneObject& object, std::string_view method, ObjectRef value) {
+void Guarded(const Runtime::Domain& domain, const Engine::SceneObject& object, std::string_view method,
+             ObjectRef value) {
   try {
     DoSendMessageOnHotCode(domain, object, method, value);
   } catch (...) {
@@ -87,7 +89,8 @@ void Guarded(const Runtime::Domain& domain, const Engine::SceneObject& object, s
   }
 }
 
-void SendMessage(uint64_t id, int32_t spreadCode, const std::string& method, ObjectRef value, bool hasValue, int32_t receiverCode) {
+void SendMessage(uint64_t id, int32_t spreadCode, const std::string& method, ObjectRef value, bool hasValue,
+                 int32_t receiverCode) {
   if (spreadCode < 0 || spreadCode > 2) throw Engine::Exception::Argument("Unknown message spread.");
   Engine::SceneObject* target = Tools::GetSceneObject(MethodRedirection::Resolve(id));
   if (target == nullptr) return;
@@ -98,8 +101,9 @@ void SendMessage(uint64_t id, int32_t spreadCode, const std::string& method, Obj
   const Engine::ObjectRef<Engine::SceneObject> kept(*target);
 
   if (redirected) {
-    Engine::Debug::LogWarning(Engine::LogArg(std::string(kOperationNames[spreadCode]) + "方法被重定向了，会尝试调用热更+本地脚本的'" +
-                                             method + "'方法，如果本地没对应，会报错，可忽略"));
+    Engine::Debug::LogWarning(Engine::LogArg(std::string(kOperationNames[spreadCode]) +
+                                             "方法被重定向了，会尝试调用热更+本地脚本的'" + method +
+                                             "'方法，如果本地没对应，会报错，可忽略"));
     DoSendMessageOnHotCode(domain, *target, method, value);
   }
   if (kept.Get() == nullptr) return;
@@ -116,7 +120,8 @@ void SendMessage(uint64_t id, int32_t spreadCode, const std::string& method, Obj
       if (const Engine::SceneObject* object = ancestor.Get()) Guarded(domain, *object, method, value);
   } else if (spread == Spread::Down) {
     std::vector<Engine::ObjectRef<Engine::SceneObject>> below;
-    Walk(*target, [&](const Engine::SceneObject& object) { below.emplace_back(const_cast<Engine::SceneObject*>(&object)); });
+    Walk(*target,
+         [&](const Engine::SceneObject& object) { below.emplace_back(const_cast<Engine::SceneObject*>(&object)); });
     for (const auto& descendant : below)
       if (const Engine::SceneObject* object = descendant.Get()) Guarded(domain, *object, method, value);
   }
@@ -131,7 +136,8 @@ void DoSendMessageOnHotCode(const Runtime::Domain& domain, const Engine::SceneOb
   std::vector<Engine::ObjectRef<Engine::Component>> adaptors;
   for (size_t i = 0; i < sceneObject.ComponentCount(); ++i) {
     Engine::Component& component = sceneObject.ComponentAt(i);
-    if (!component.IsBeingDestroyed() && dynamic_cast<const IHotAdaptor*>(&component) != nullptr) adaptors.emplace_back(&component);
+    if (!component.IsBeingDestroyed() && dynamic_cast<const IHotAdaptor*>(&component) != nullptr)
+      adaptors.emplace_back(&component);
   }
   for (const auto& held : adaptors) {
     const auto* adaptor = dynamic_cast<const IHotAdaptor*>(held.Get());

@@ -32,7 +32,8 @@ inline std::string Text(const nlohmann::json& value, const char* what) {
 
 template <size_t N>
 std::array<float, N> Numbers(const nlohmann::json& value, const char* what) {
-  if (!value.is_array() || value.size() != N) Fail(std::string("\"") + what + "\" must be an array of " + std::to_string(N) + " numbers");
+  if (!value.is_array() || value.size() != N)
+    Fail(std::string("\"") + what + "\" must be an array of " + std::to_string(N) + " numbers");
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     if (!value[i].is_number()) Fail(std::string("\"") + what + "\" must hold numbers only");

@@ -131,7 +131,8 @@ class AssetComponent {
   template <class T>
   static AssetTask<T> LoadAsync(LoadHandlerRef& handler, std::string_view assetPath, bool isPool,
                                 PackageName bundlePackageName) {
-    return CastTask<T>(LoadAsyncWithHandler(handler, assetPath, isPool, bundlePackageName, Engine::AssetTypeOf<T>::value));
+    return CastTask<T>(
+        LoadAsyncWithHandler(handler, assetPath, isPool, bundlePackageName, Engine::AssetTypeOf<T>::value));
   }
   template <class T>
   static AssetTask<T> LoadAsync(LoadHandlerRef& handler, std::string_view assetPath,
@@ -195,11 +196,11 @@ class AssetComponent {
   static void UnLoad(const LoadHandlerRef& loadHandler) { loadHandler.UnLoad(); }
   static void UnLoad(const LoadSceneHandlerRef& loadHandler) { loadHandler.UnLoad(); }
   // Package-wide releases. The per-package forms use the name exactly (no default package).
-  static void UnLoadAllAssets();                                   // every handle of every package
+  static void UnLoadAllAssets();  // every handle of every package
   static void UnLoadPackageAssets(std::string_view bundlePackageNames);
-  static void UnLoadAllNoHandlerAssets();                          // the path-table handles
+  static void UnLoadAllNoHandlerAssets();  // the path-table handles
   static void UnLoadPackageNoHandlerAssets(std::string_view bundlePackageNames);
-  static void UnLoadAllHaveHandlerAssets();                        // the callers' handles
+  static void UnLoadAllHaveHandlerAssets();  // the callers' handles
   static void UnLoadPackageHaveHandlerAssets(std::string_view bundlePackageNames);
 
   // --- Update check and download ------------------------------------------------------------------------
@@ -240,7 +241,6 @@ class AssetComponent {
   static void Reset();
 
  private:
-
   enum class HandleKind { All, NoHandler, HaveHandler };
 
   template <class T>
@@ -292,7 +292,8 @@ class AssetComponent {
   static void TearDown(std::string_view bundlePackageName, bool unloadWaiting);
   // The entries of a package that wait for unloading are unloaded now.
   static void UnloadWaitingOf(const BundleRuntimeInfo& info);
-  static void ReadLog(const std::shared_ptr<BundleRuntimeInfo>& info, size_t logIndex, const LoadTaskSource<bool>& result);
+  static void ReadLog(const std::shared_ptr<BundleRuntimeInfo>& info, size_t logIndex,
+                      const LoadTaskSource<bool>& result);
   static bool IsRegistered(const std::shared_ptr<BundleRuntimeInfo>& info);
 
   static inline std::vector<std::shared_ptr<BundleRuntimeInfo>> bundleNameToRuntimeInfo_;

@@ -23,9 +23,9 @@ struct AssetComponentConfig {
   static void SetLocalBundlePath(std::string folder);
 
   static inline std::string BundleServerUrl = DevelopmentServerUrl;  // always ends in "/"
-  static inline int32_t MaxDownLoadCount = 8;  // downloads running at once
-  static inline int32_t ReDownLoadCount = 3;   // attempts per downloaded file
-  static inline std::string DefaultBundlePackageName;  // package of operations given no package name
+  static inline int32_t MaxDownLoadCount = 8;                        // downloads running at once
+  static inline int32_t ReDownLoadCount = 3;                         // attempts per downloaded file
+  static inline std::string DefaultBundlePackageName;                // package of operations given no package name
   // Ed25519 public key (32 raw bytes, base64 or hexadecimal) that signs the packages' version logs; empty:
   // version logs are taken unverified.
   static inline std::string VersionLogPublicKey;

@@ -142,9 +142,7 @@ AssetTask<Engine::Object> AssetComponent::LoadAsyncFromPathTable(std::string_vie
         });
       });
       return mine.Task();
-    case LoadState::Loading:
-      handler->AddAwaitTask(std::move(waiter));
-      return mine.Task();
+    case LoadState::Loading: handler->AddAwaitTask(std::move(waiter)); return mine.Task();
     case LoadState::Finish:
       if (handler->AssetReadPending()) {  // the asset read has not completed: wait for it with the others
         handler->AddAwaitTask(std::move(waiter));
@@ -254,7 +252,8 @@ LoadSceneHandlerRef AssetComponent::LoadScene(std::string_view scenePath, Packag
   return LoadSceneHandlerRef(handler);
 }
 
-LoadTask<LoadSceneHandlerRef> AssetComponent::LoadSceneAsync(std::string_view scenePath, PackageName bundlePackageName) {
+LoadTask<LoadSceneHandlerRef> AssetComponent::LoadSceneAsync(std::string_view scenePath,
+                                                             PackageName bundlePackageName) {
   const std::string package = PackageOf(bundlePackageName);
   BundleRuntimeInfo* info = FindPackage(package);
   if (!IsDevelop() && !info) {
@@ -267,7 +266,8 @@ LoadTask<LoadSceneHandlerRef> AssetComponent::LoadSceneAsync(std::string_view sc
   SignalSource finishTask;
   LoadTaskSource<LoadSceneHandlerRef> result;
   handler->LoadSceneBundleAsync(finishTask);
-  finishTask.Task().OnCompleted([result, ref = LoadSceneHandlerRef(handler)](const SignalTask&) { result.SetResult(ref); });
+  finishTask.Task().OnCompleted(
+      [result, ref = LoadSceneHandlerRef(handler)](const SignalTask&) { result.SetResult(ref); });
   return result.Task();
 }
 

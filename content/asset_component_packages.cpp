@@ -1,10 +1,10 @@
 // AssetComponent: read locations, package initialisation and teardown, the package table, engine reset.
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "content/asset_component.h"
 #include "content/asset_component_config.h"

@@ -136,7 +136,8 @@ void AssetComponent::ReleaseHandles(BundleRuntimeInfo& info, HandleKind kind) {
   std::vector<std::shared_ptr<LoadHandlerBase>> handles;
   if (kind == HandleKind::NoHandler) {
     for (const auto& [path, handle] : info.AllAssetLoadHandler) handles.push_back(handle);
-    std::sort(handles.begin(), handles.end(), [](const auto& a, const auto& b) { return a->UniqueId() < b->UniqueId(); });
+    std::sort(handles.begin(), handles.end(),
+              [](const auto& a, const auto& b) { return a->UniqueId() < b->UniqueId(); });
   } else {
     for (const auto& [id, handle] : info.UnLoadHandler)
       if (kind == HandleKind::All || !handle->HaveHandler()) handles.push_back(handle);
@@ -164,7 +165,9 @@ void AssetComponent::ReleasePackage(std::string_view bundlePackageNames, HandleK
 void AssetComponent::UnLoadAllAssets() { ReleaseAll(HandleKind::All); }
 void AssetComponent::UnLoadPackageAssets(std::string_view names) { ReleasePackage(names, HandleKind::All); }
 void AssetComponent::UnLoadAllNoHandlerAssets() { ReleaseAll(HandleKind::NoHandler); }
-void AssetComponent::UnLoadPackageNoHandlerAssets(std::string_view names) { ReleasePackage(names, HandleKind::NoHandler); }
+void AssetComponent::UnLoadPackageNoHandlerAssets(std::string_view names) {
+  ReleasePackage(names, HandleKind::NoHandler);
+}
 void AssetComponent::UnLoadAllHaveHandlerAssets() { ReleaseAll(HandleKind::HaveHandler); }
 void AssetComponent::UnLoadPackageHaveHandlerAssets(std::string_view names) {
   ReleasePackage(names, HandleKind::HaveHandler);

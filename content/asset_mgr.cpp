@@ -18,9 +18,8 @@ void PollSceneLoad(std::shared_ptr<Engine::SceneLoadOperation> operation, AssetM
                    AssetMgr::FinishedCallback finished) {
   if (!operation->IsDone() && operation->Progress() < 0.9f) {
     if (loading) loading(operation->Progress());
-    TimeMgr::Delay(1, [operation, loading, finished](std::exception_ptr) {
-      PollSceneLoad(operation, loading, finished);
-    });
+    TimeMgr::Delay(1,
+                   [operation, loading, finished](std::exception_ptr) { PollSceneLoad(operation, loading, finished); });
     return;
   }
   if (loading) loading(1.0f);
@@ -54,7 +53,8 @@ void AssetMgr::Unload(std::string_view path, Vessa::PackageName package) {
 
 void AssetMgr::LoadScene(std::string_view path, bool additive, Vessa::PackageName package) {
   AssetComponent::LoadScene(path, package);
-  Engine::SceneManager::Get().LoadScene(path, additive ? Engine::LoadSceneMode::Additive : Engine::LoadSceneMode::Single);
+  Engine::SceneManager::Get().LoadScene(path,
+                                        additive ? Engine::LoadSceneMode::Additive : Engine::LoadSceneMode::Single);
   RemoveUnusedAssets();
 }
 

@@ -47,9 +47,10 @@ void BundleRuntimeInfo::ReadFileLogs(std::string_view text) {
            [&](PackageLogTable& parsed) {
              for (auto& [key, entry] : parsed) {
                auto state = StateOf(entry.BundleName);
-               LoadFileDic.emplace(key, std::make_shared<LoadFile>(std::move(entry.FilePath), std::move(entry.BundleName),
-                                                                    std::move(entry.DependFileName), BundlePackageName,
-                                                                    cipher_, std::move(state)));
+               LoadFileDic.emplace(
+                   key, std::make_shared<LoadFile>(std::move(entry.FilePath), std::move(entry.BundleName),
+                                                   std::move(entry.DependFileName), BundlePackageName, cipher_,
+                                                   std::move(state)));
              }
            });
 }
@@ -59,9 +60,9 @@ void BundleRuntimeInfo::ReadDependLogs(std::string_view text) {
            [&](PackageLogTable& parsed) {
              for (auto& [key, entry] : parsed) {
                auto state = StateOf(entry.BundleName);
-               LoadDependDic.emplace(key, std::make_shared<LoadDepend>(std::move(entry.FilePath),
-                                                                        std::move(entry.BundleName), BundlePackageName,
-                                                                        cipher_, std::move(state)));
+               LoadDependDic.emplace(
+                   key, std::make_shared<LoadDepend>(std::move(entry.FilePath), std::move(entry.BundleName),
+                                                     BundlePackageName, cipher_, std::move(state)));
              }
            });
 }
@@ -72,10 +73,10 @@ void BundleRuntimeInfo::ReadGroupLogs(std::string_view text) {
            [&](PackageLogTable& parsed) {
              for (auto& [key, entry] : parsed) {
                auto state = StateOf(entry.BundleName);
-               LoadGroupDic.emplace(key, std::make_shared<LoadGroup>(std::move(entry.FilePath),
-                                                                      std::move(entry.BundleName),
-                                                                      std::move(entry.DependFileName),
-                                                                      BundlePackageName, cipher_, std::move(state)));
+               LoadGroupDic.emplace(
+                   key, std::make_shared<LoadGroup>(std::move(entry.FilePath), std::move(entry.BundleName),
+                                                    std::move(entry.DependFileName), BundlePackageName, cipher_,
+                                                    std::move(state)));
              }
              for (std::string& key : keys)
                if (LoadGroupDic.count(key)) LoadGroupDicKey.push_back(std::move(key));

@@ -30,12 +30,12 @@ class BundleRuntimeInfo {
   BundleRuntimeInfo(const BundleRuntimeInfo&) = delete;
   BundleRuntimeInfo& operator=(const BundleRuntimeInfo&) = delete;
 
-  StringMap<std::shared_ptr<LoadFile>> LoadFileDic;      // "FileLogs.txt" by asset path
-  StringMap<std::shared_ptr<LoadDepend>> LoadDependDic;  // "DependLogs.txt" by key
-  StringMap<std::shared_ptr<LoadGroup>> LoadGroupDic;    // "GroupLogs.txt" by group key
-  std::vector<std::string> LoadGroupDicKey;              // group keys in log order
-  StringMap<std::shared_ptr<LoadHandler>> AllAssetLoadHandler;            // the path table
-  std::map<uint32_t, std::shared_ptr<LoadHandlerBase>> UnLoadHandler;     // every registered handle
+  StringMap<std::shared_ptr<LoadFile>> LoadFileDic;                    // "FileLogs.txt" by asset path
+  StringMap<std::shared_ptr<LoadDepend>> LoadDependDic;                // "DependLogs.txt" by key
+  StringMap<std::shared_ptr<LoadGroup>> LoadGroupDic;                  // "GroupLogs.txt" by group key
+  std::vector<std::string> LoadGroupDicKey;                            // group keys in log order
+  StringMap<std::shared_ptr<LoadHandler>> AllAssetLoadHandler;         // the path table
+  std::map<uint32_t, std::shared_ptr<LoadHandlerBase>> UnLoadHandler;  // every registered handle
   const std::string BundlePackageName;
   const bool Encrypt;
   const std::u16string SecretKey;  // the key's UTF-16 units; empty when not encrypted

@@ -21,6 +21,8 @@ Engine::Exception DuplicateKeyError(std::string_view key) {
                            "An item with the same key has already been added. Key: " + std::string(key));
 }
 
-Engine::Exception IOError(std::string message) { return Engine::Exception("System.IO.IOException", std::move(message)); }
+Engine::Exception IOError(std::string message) {
+  return Engine::Exception("System.IO.IOException", std::move(message));
+}
 
 }  // namespace Vessa

@@ -49,8 +49,10 @@ bool WideFoldingAvailable() {
 
 KAVRA_FOLD_TARGET uint32_t UpdateFolded(uint32_t crc, const uint8_t* p, size_t n) {
   if (n < 64) return UpdateSliced(crc, p, n);
-  const __m128i k512 = _mm_set_epi64x(static_cast<long long>(XPowModP(512 + 64)), static_cast<long long>(XPowModP(512)));
-  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(XPowModP(128 + 64)), static_cast<long long>(XPowModP(128)));
+  const __m128i k512 =
+      _mm_set_epi64x(static_cast<long long>(XPowModP(512 + 64)), static_cast<long long>(XPowModP(512)));
+  const __m128i k128 =
+      _mm_set_epi64x(static_cast<long long>(XPowModP(128 + 64)), static_cast<long long>(XPowModP(128)));
 
   // The register enters as the top 32 bits of the first block.
   __m128i x0 = _mm_xor_si128(Load(p), _mm_set_epi32(static_cast<int>(crc), 0, 0, 0));
@@ -86,24 +88,25 @@ KAVRA_FOLD_TARGET uint32_t UpdateFolded(uint32_t crc, const uint8_t* p, size_t n
 namespace {
 
 KAVRA_WIDE_TARGET inline __m256i LoadWide(const uint8_t* p) {
-  const __m256i reverse = _mm256_broadcastsi128_si256(
-      _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m256i reverse =
+      _mm256_broadcastsi128_si256(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
   return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), reverse);
 }
 
 KAVRA_WIDE_TARGET inline __m256i FoldWide(__m256i a, __m256i b, __m256i k) {
-  return _mm256_xor_si256(
-      _mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x11), _mm256_clmulepi64_epi128(a, k, 0x00)), b);
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(a, k, 0x11), _mm256_clmulepi64_epi128(a, k, 0x00)),
+                          b);
 }
 
 }  // namespace
 
 KAVRA_WIDE_TARGET uint32_t UpdateFoldedWide(uint32_t crc, const uint8_t* p, size_t n) {
   if (n < 256) return UpdateFolded(crc, p, n);
-  const __m256i k1024 = _mm256_set_epi64x(
-      static_cast<long long>(XPowModP(1024 + 64)), static_cast<long long>(XPowModP(1024)),
-      static_cast<long long>(XPowModP(1024 + 64)), static_cast<long long>(XPowModP(1024)));
-  const __m128i k128 = _mm_set_epi64x(static_cast<long long>(XPowModP(128 + 64)), static_cast<long long>(XPowModP(128)));
+  const __m256i k1024 =
+      _mm256_set_epi64x(static_cast<long long>(XPowModP(1024 + 64)), static_cast<long long>(XPowModP(1024)),
+                        static_cast<long long>(XPowModP(1024 + 64)), static_cast<long long>(XPowModP(1024)));
+  const __m128i k128 =
+      _mm_set_epi64x(static_cast<long long>(XPowModP(128 + 64)), static_cast<long long>(XPowModP(128)));
 
   // Register i holds blocks 2i (low lane) and 2i + 1 of each 128-byte stretch.
   __m256i y0 = _mm256_xor_si256(LoadWide(p), _mm256_set_epi32(0, 0, 0, 0, static_cast<int>(crc), 0, 0, 0));

@@ -97,8 +97,8 @@ void CreateUpdateLogFile(const std::filesystem::path& path, std::string_view dat
   const std::string name = temporary.string();
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) throw IOError(Describe("cannot create", name, errno));
-  const bool written = (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) &&
-                       std::fputc('\n', file) != EOF;
+  const bool written =
+      (data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size()) && std::fputc('\n', file) != EOF;
   const int error = errno;
   if (std::fclose(file) != 0 || !written) {
     std::remove(name.c_str());

@@ -25,19 +25,21 @@ void EmptyFolder(const fs::path& srcPath, bool keepVideo) {
                             "Could not find a part of the path '" + srcPath.string() + "'."));
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(srcPath, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) Raise(Engine::Exception("System.IO.IOException", "Could not list '" + srcPath.string() + "': " + ec.message()));
+  if (ec)
+    Raise(Engine::Exception("System.IO.IOException", "Could not list '" + srcPath.string() + "': " + ec.message()));
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     const bool folder = entry.is_directory(ec) && !entry.is_symlink(ec);
-    const bool video = folder ? name == "Video" || name == "DialogueVideo"
-                              : name == "Video.meta" || name == "DialogueVideo.meta";
+    const bool video =
+        folder ? name == "Video" || name == "DialogueVideo" : name == "Video.meta" || name == "DialogueVideo.meta";
     if (keepVideo && video) continue;
     if (folder)
       fs::remove_all(entry.path(), ec);
     else
       fs::remove(entry.path(), ec);
     if (ec)
-      Raise(Engine::Exception("System.IO.IOException", "Could not delete '" + entry.path().string() + "': " + ec.message()));
+      Raise(Engine::Exception("System.IO.IOException",
+                              "Could not delete '" + entry.path().string() + "': " + ec.message()));
   }
 }
 

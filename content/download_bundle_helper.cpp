@@ -64,14 +64,14 @@ Engine::WebRequestOptions DownloadBundleHelper::TransferOptions(int64_t declared
   options.stallBytesPerSecond = std::max(1, AssetComponentConfig::DownLoadMinBytesPerSecond);
   options.maxBodyBytes = declaredSize >= 0 ? declaredSize : std::max<int64_t>(0, AssetComponentConfig::MaxLogBytes);
   if (AssetComponentConfig::DownLoadDeadlineSeconds > 0)
-    options.deadlineSeconds = AssetComponentConfig::DownLoadDeadlineSeconds +
-                              static_cast<double>(options.maxBodyBytes) /
-                                  std::max(1, AssetComponentConfig::DownLoadDeadlineBytesPerSecond);
+    options.deadlineSeconds =
+        AssetComponentConfig::DownLoadDeadlineSeconds +
+        static_cast<double>(options.maxBodyBytes) / std::max(1, AssetComponentConfig::DownLoadDeadlineBytesPerSecond);
   return options;
 }
 
 LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::string url, Expect expect,
-                                                                        const Started& started) {
+                                                                          const Started& started) {
   LoadTaskSource<Result> result;
   Engine::WebRequestOptions options = TransferOptions(expect.size);
   options.bodyFile = expect.file;
@@ -95,7 +95,7 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::s
 }
 
 LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(std::string url, Expect expect,
-                                                                             Cancelled cancelled, Started started) {
+                                                                               Cancelled cancelled, Started started) {
   auto run = std::make_shared<Attempts>();
   run->url = std::move(url);
   run->expect = std::move(expect);

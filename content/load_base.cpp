@@ -76,9 +76,7 @@ void LoadBase::SubRefCount() {
       // The end of the load looks at the count.
       AssetLogHelper::Log("资源加载中，等加载完成后再进入卸载逻辑\n" + FilePath);
       break;
-    case LoadState::NoLoad:
-      AssetLogHelper::LogError("资源未被加载，引用不可能减少\n" + FilePath);
-      break;
+    case LoadState::NoLoad: AssetLogHelper::LogError("资源未被加载，引用不可能减少\n" + FilePath); break;
     case LoadState::Finish:
       if (state_->refCount <= 0) AssetComponent::AddPreUnLoadPool(shared_from_this());
       break;
@@ -166,12 +164,12 @@ void LoadBase::LoadBundleAsync(std::function<void()> loaded) {
     LoadDataFinish(std::nullopt);
     return;
   }
-  VerifyHelper::GetDecryptDataAsync(
-      *location, state_->loadProgress.get(), secretKey_,
-      [self = shared_from_this(), generation](std::optional<std::vector<uint8_t>> data) {
-        if (generation != self->state_->readGeneration) return;  // finished synchronously meanwhile
-        self->LoadDataFinish(std::move(data));
-      });
+  VerifyHelper::GetDecryptDataAsync(*location, state_->loadProgress.get(), secretKey_,
+                                    [self = shared_from_this(), generation](std::optional<std::vector<uint8_t>> data) {
+                                      if (generation != self->state_->readGeneration)
+                                        return;  // finished synchronously meanwhile
+                                      self->LoadDataFinish(std::move(data));
+                                    });
 }
 
 void LoadBase::LoadDataFinish(std::optional<std::vector<uint8_t>> data) {
@@ -183,8 +181,8 @@ void LoadBase::LoadDataFinish(std::optional<std::vector<uint8_t>> data) {
   }
   auto request = Engine::Bundle::LoadFromMemoryAsync(std::move(*data));
   state_->bundleCreateRequest = request;
-  request->OnCompleted([self = shared_from_this(), weak = std::weak_ptr<Engine::BundleCreateRequest>(request)](
-                           Engine::BundleCreateRequest& done) {
+  request->OnCompleted([self = shared_from_this(),
+                        weak = std::weak_ptr<Engine::BundleCreateRequest>(request)](Engine::BundleCreateRequest& done) {
     if (self->state_->bundleCreateRequest != weak.lock() || self->state_->loadState != LoadState::Loading) return;
     self->state_->loadedBundle = done.GetBundle();
     self->Settle(true);
@@ -218,12 +216,9 @@ float LoadBase::GetProgress() const {
     return 0;
   }
   switch (state_->loadState) {
-    case LoadState::NoLoad:
-      return 0;
-    case LoadState::Finish:
-      return 1;
-    case LoadState::Loading:
-      break;
+    case LoadState::NoLoad: return 0;
+    case LoadState::Finish: return 1;
+    case LoadState::Loading: break;
   }
   if (state_->bundleCreateRequest) return (state_->bundleCreateRequest->Progress() + 1) * 0.5f;
   return state_->loadProgress->GetWebProgress() * 0.5f;

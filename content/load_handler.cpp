@@ -178,8 +178,8 @@ std::shared_ptr<LoadHandler> LoadHandlerFactory::GetLoadHandler(std::string_view
 }
 
 std::shared_ptr<LoadHandler> LoadHandlerFactory::CreateLoadHandler(std::string_view assetPath,
-                                                                   std::string_view bundlePackageName,
-                                                                   bool haveHandler, bool isPool) {
+                                                                   std::string_view bundlePackageName, bool haveHandler,
+                                                                   bool isPool) {
   auto handler = std::make_shared<LoadHandler>(isPool);
   handler->Init(assetPath, bundlePackageName, haveHandler);
   return handler;

@@ -88,7 +88,8 @@ void LoadHandlerBase::UnLoad() {
   const std::shared_ptr<LoadHandlerBase> self = shared_from_this();
   if (BundleRuntimeInfo* info = AssetComponent::FindPackage(bundlePackageName_)) {
     auto registered = info->UnLoadHandler.find(uniqueId_);
-    if (registered != info->UnLoadHandler.end() && registered->second.get() == this) info->UnLoadHandler.erase(registered);
+    if (registered != info->UnLoadHandler.end() && registered->second.get() == this)
+      info->UnLoadHandler.erase(registered);
   }
   ClearAsset();
   unloadFinish_ = true;
@@ -110,7 +111,8 @@ uint32_t HandlerIdHelper::GetUniqueId() {
 
 void HandlerIdHelper::Reset() { handlerIdCounter_ = 0; }
 
-const std::string* GroupAssetHelper::IsGroupAsset(std::string_view assetPath, const std::vector<std::string>& loadGroupKey) {
+const std::string* GroupAssetHelper::IsGroupAsset(std::string_view assetPath,
+                                                  const std::vector<std::string>& loadGroupKey) {
   for (const std::string& key : loadGroupKey)
     if (assetPath.find(key) != std::string_view::npos) return &key;
   return nullptr;

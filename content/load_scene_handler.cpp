@@ -26,10 +26,10 @@ void LoadSceneHandler::LoadSceneBundle() {
 void LoadSceneHandler::LoadSceneBundleAsync(const SignalSource& finishTask) {
   const auto entries = EntriesInLoadOrder();
   TakeReferences();
-  finishTask.Task().OnCompleted([self = std::static_pointer_cast<LoadSceneHandler>(shared_from_this()),
-                                 main = loadBase_](const SignalTask&) {
-    if (!self->unloadFinish_) self->fileBundle_ = main ? main->LoadedBundle() : nullptr;
-  });
+  finishTask.Task().OnCompleted(
+      [self = std::static_pointer_cast<LoadSceneHandler>(shared_from_this()), main = loadBase_](const SignalTask&) {
+        if (!self->unloadFinish_) self->fileBundle_ = main ? main->LoadedBundle() : nullptr;
+      });
   refLoadFinishCount_ = static_cast<int32_t>(entries.size());
   if (entries.empty()) {
     finishTask.SetResult({});  // nothing resolved: no bundle to wait for

@@ -34,7 +34,8 @@ std::optional<std::string> ReadSmallFile(const fs::path& path) {
   if (!file) return std::nullopt;
   std::string text;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1 << 16);) text.append(buffer, n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1 << 16);)
+    text.append(buffer, n);
   std::fclose(file);
   return text;
 }
@@ -72,7 +73,8 @@ bool Holds(const fs::path& path, const RecordLine& record) {
 }
 
 void Flush(const fs::path& path) {
-  if (const std::string error = FlushFile(path); !error.empty()) throw IOError("cannot flush \"" + path.string() + "\": " + error);
+  if (const std::string error = FlushFile(path); !error.empty())
+    throw IOError("cannot flush \"" + path.string() + "\": " + error);
 }
 
 void Rename(const fs::path& from, const fs::path& to) {

@@ -40,11 +40,11 @@ size_t LeadingWhite(std::string_view s) {
   if (s.size() >= 2 && b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
   if (s.size() >= 3) {
     const unsigned c0 = b(0), c1 = b(1), c2 = b(2);
-    if (c0 == 0xE1 && c1 == 0x9A && c2 == 0x80) return 3;                                 // U+1680
+    if (c0 == 0xE1 && c1 == 0x9A && c2 == 0x80) return 3;  // U+1680
     if (c0 == 0xE2 && c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF))
-      return 3;                                                                            // U+2000-200A, 2028/9, 202F
-    if (c0 == 0xE2 && c1 == 0x81 && c2 == 0x9F) return 3;                                 // U+205F
-    if (c0 == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;                                 // U+3000
+      return 3;                                            // U+2000-200A, 2028/9, 202F
+    if (c0 == 0xE2 && c1 == 0x81 && c2 == 0x9F) return 3;  // U+205F
+    if (c0 == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;  // U+3000
   }
   return 0;
 }
@@ -59,13 +59,19 @@ size_t TrailingWhite(std::string_view s) {
 
 std::string_view Trim(std::string_view s, bool alsoNul) {
   for (;;) {
-    if (alsoNul && !s.empty() && s.front() == '\0') { s.remove_prefix(1); continue; }
+    if (alsoNul && !s.empty() && s.front() == '\0') {
+      s.remove_prefix(1);
+      continue;
+    }
     const size_t n = LeadingWhite(s);
     if (n == 0) break;
     s.remove_prefix(n);
   }
   for (;;) {
-    if (alsoNul && !s.empty() && s.back() == '\0') { s.remove_suffix(1); continue; }
+    if (alsoNul && !s.empty() && s.back() == '\0') {
+      s.remove_suffix(1);
+      continue;
+    }
     const size_t n = TrailingWhite(s);
     if (n == 0) break;
     s.remove_suffix(n);
@@ -89,8 +95,10 @@ NumberStatus ScanInteger(std::string_view text, bool& negative, uint64_t& magnit
   for (; i < n; ++i) {
     const unsigned d = static_cast<unsigned char>(text[i]) - '0';
     if (d > 9) return NumberStatus::Format;
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
-    else magnitude = magnitude * 10 + d;
+    if (magnitude > (std::numeric_limits<uint64_t>::max() - d) / 10)
+      overflow = true;
+    else
+      magnitude = magnitude * 10 + d;
   }
   return overflow ? NumberStatus::Overflow : NumberStatus::Ok;
 }
@@ -103,7 +111,10 @@ std::optional<T> Convert(std::string_view text, NumberStatus& status) {
   if (status != NumberStatus::Ok) return std::nullopt;
   if constexpr (std::is_signed_v<T>) {
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit) { status = NumberStatus::Overflow; return std::nullopt; }
+    if (magnitude > limit) {
+      status = NumberStatus::Overflow;
+      return std::nullopt;
+    }
     if (!negative || magnitude == 0) return static_cast<T>(magnitude);
     return static_cast<T>(-static_cast<int64_t>(magnitude - 1) - 1);  // reaches the type's minimum safely
   } else {

@@ -46,9 +46,8 @@ const std::vector<std::shared_ptr<MessageBox>>& MessageBox::Showed() { return Ge
 const std::vector<std::shared_ptr<MessageBox>>& MessageBox::Hidden() { return GetPools().hidden; }
 
 bool MessageBox::IsUsable() const {
-  return object_.Get() != nullptr && _title.Get() != nullptr && _content.Get() != nullptr &&
-         _textOk.Get() != nullptr && _textNo.Get() != nullptr && okButton_.Get() != nullptr &&
-         noButton_.Get() != nullptr;
+  return object_.Get() != nullptr && _title.Get() != nullptr && _content.Get() != nullptr && _textOk.Get() != nullptr &&
+         _textNo.Get() != nullptr && okButton_.Get() != nullptr && noButton_.Get() != nullptr;
 }
 
 std::shared_ptr<MessageBox> MessageBox::Show(std::string_view title, std::string_view content, std::string_view ok,
@@ -111,7 +110,8 @@ void MessageBox::Answer(int32_t id) {
   if (id != static_cast<int32_t>(EventId::Ok) && id != static_cast<int32_t>(EventId::No)) {
     throw Engine::Exception("System.ArgumentOutOfRangeException",
                             "Specified argument was out of the range of valid values.\nParameter name: id\n"
-                            "Actual value was " + std::to_string(id) + ".");
+                            "Actual value was " +
+                                std::to_string(id) + ".");
   }
   std::shared_ptr<MessageBox> keep = shared_from_this();  // the pools may drop it inside the callback
   Close();

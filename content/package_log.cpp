@@ -22,7 +22,7 @@ bool PackageLogScanner::Next(std::string_view& entry) {
   while (pos_ < size) {
     const size_t open = Find(text_, '<', pos_, size);
     if (open == kNone || open + 2 >= size) break;  // no room for a character and a ">" after it
-    if (text_[open + 1] == '\n') {  // the lazy run needs at least one character
+    if (text_[open + 1] == '\n') {                 // the lazy run needs at least one character
       pos_ = open + 2;
       continue;
     }

@@ -55,11 +55,12 @@ std::string CheckPackageName(std::string_view packageName) {
 }
 
 std::string CheckBundleFileName(std::string_view fileName) {
-  static constexpr std::string_view kReserved[] = {kFileLogsName,   kDependLogsName,       kGroupLogsName,
+  static constexpr std::string_view kReserved[] = {kFileLogsName,    kDependLogsName,       kGroupLogsName,
                                                    kVersionLogsName, "VersionLogs.txt.sig", kCrcLogName,
                                                    "LogCommit.txt",  "LogHashes.txt",       "FileHashes.txt"};
   for (std::string_view reserved : kReserved)
-    if (Engine::EqualsIgnoreAsciiCase(fileName, reserved)) return "\"" + std::string(fileName) + "\" is a file of the package itself, not a bundle";
+    if (Engine::EqualsIgnoreAsciiCase(fileName, reserved))
+      return "\"" + std::string(fileName) + "\" is a file of the package itself, not a bundle";
   for (std::string_view suffix : {std::string_view(".kavra-part"), std::string_view(".kavra-new")})
     if (fileName.size() >= suffix.size() &&
         Engine::EqualsIgnoreAsciiCase(fileName.substr(fileName.size() - suffix.size()), suffix))
@@ -142,8 +143,8 @@ std::string EscapeUrl(std::string_view text) {
   out.reserve(text.size());
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
     if (unreserved) {
       out += ch;
     } else {

@@ -43,8 +43,8 @@ int32_t UpdateBundleDataInfo::DownLoadSpeed() const {
   int64_t sum = 0;
   for (int32_t i = 0; i < speedCount_; ++i) sum += speedRing_[(speedHead_ + i) % speedAvgCount];
   const int64_t speed = sum / speedCount_ * AssetComponentConfig::MaxDownLoadCount;
-  return static_cast<int32_t>(std::clamp<int64_t>(speed, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(speed, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::optional<UpdateBundleDataInfo::VersionPair> UpdateBundleDataInfo::GetVersion(

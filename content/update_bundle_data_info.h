@@ -74,13 +74,13 @@ class UpdateBundleDataInfo : public std::enable_shared_from_this<UpdateBundleDat
   std::optional<VersionPair> GetVersion(std::string_view bundlePackageName) const;
 
   // --- Events: callbacks run in the order added, each guarded (a failure is logged); tokens are never 0 --
-  int AddProgressCallback(std::function<void(float)> callback);        // SmoothProgress, every tick
+  int AddProgressCallback(std::function<void(float)> callback);  // SmoothProgress, every tick
   void RemoveProgressCallback(int token);
-  int AddDownLoadFinishCallback(std::function<void()> callback);       // once, when the download finished
+  int AddDownLoadFinishCallback(std::function<void()> callback);  // once, when the download finished
   void RemoveDownLoadFinishCallback(int token);
   int AddDownLoadSpeedCallback(std::function<void(int32_t)> callback);  // DownLoadSpeed, after each sample
   void RemoveDownLoadSpeedCallback(int token);
-  int AddErrorCancelCallback(std::function<void()> callback);          // once, when the run is cancelled
+  int AddErrorCancelCallback(std::function<void()> callback);  // once, when the run is cancelled
   void RemoveErrorCancelCallback(int token);
 
   // One smoothing step of SmoothProgress over dt seconds, then the progress callbacks.

@@ -15,8 +15,8 @@
 #include "content/download_bundle_helper.h"
 #include "content/log_commit.h"
 #include "content/log_text.h"
-#include "content/sha256.h"
 #include "content/package_paths.h"
+#include "content/sha256.h"
 #include "content/update_bundle_data_info.h"
 #include "content/version_log_signature.h"
 #include "engine/web_request.h"
@@ -145,7 +145,6 @@ bool CheckDeviceFiles(UpdateBundleDataInfo& info, const std::string& package, st
   return logs;
 }
 
-
 // The version pair and kind of the package; parses the remote log whole (names, duplicates) and the local
 // header. The warning when the server's version is older than the device's.
 VersionLog HeaderStep(UpdateBundleDataInfo& info, const std::string& package, std::string_view remoteVersionLog,
@@ -206,8 +205,7 @@ void FinishCheck(const std::shared_ptr<CheckRun>& run) {
 
 // Opens the package's CRC table and writer once its remote log is known, reads the device's version log
 // and runs the chosen road.
-void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& package, bool crcRoad,
-                  std::string remote) {
+void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& package, bool crcRoad, std::string remote) {
   UpdateBundleDataInfo& info = *run->info;
   const std::string folder = RequirePath(WritablePackageFolder(package));
   std::filesystem::create_directories(folder);
@@ -225,9 +223,8 @@ void CheckPackage(const std::shared_ptr<CheckRun>& run, const std::string& packa
       .OnCompleted([run, package, crcRoad, folder, remote = std::move(remote)](const TextTask& read) {
         GuardedStep(run, [&] {
           std::string local = read.Result().value_or(std::string(kInitialVersionLog));
-          SignalTask road =
-              crcRoad ? AssetComponent::CalcNeedUpdateBundleFileCRC(run->info, package, remote, local)
-                      : AssetComponent::CalcNeedUpdateBundle(run->info, package, remote, local);
+          SignalTask road = crcRoad ? AssetComponent::CalcNeedUpdateBundleFileCRC(run->info, package, remote, local)
+                                    : AssetComponent::CalcNeedUpdateBundle(run->info, package, remote, local);
           road.OnCompleted([run, package, folder, remote, local](const SignalTask& done) {
             GuardedStep(run, [&] {
               done.Result();
@@ -253,7 +250,8 @@ void CheckNextPackage(const std::shared_ptr<CheckRun>& run) {
   if (const std::string error = CheckPackageName(package); !error.empty()) throw Engine::Exception::Argument(error);
   // A commit a crash cut short is completed (or rolled back) before anything of the folder is read, with
   // or without a server.
-  if (RecoverLogCommit(RequirePath(WritablePackageFolder(package)))) AssetLogHelper::Log(package + " 的上次更新提交已恢复");
+  if (RecoverLogCommit(RequirePath(WritablePackageFolder(package))))
+    AssetLogHelper::Log(package + " 的上次更新提交已恢复");
   AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
       [run, package = package, crcRoad = crcRoad](const TextTask& fetched) {
         GuardedStep(run, [&] {
@@ -378,8 +376,8 @@ LoadTask<std::optional<std::string>> AssetComponent::GetRemoteBundlePackageVersi
                   }
                   const std::string hashesUrl = RemotePackageLogUrl(package, kFileHashesName).Path;
                   DownloadBundleHelper::DownloadDataByUrl(hashesUrl).OnCompleted(
-                      [result, package, key, text, signature = *signature](
-                          const LoadTask<DownloadBundleHelper::Result>& listed) {
+                      [result, package, key, text,
+                       signature = *signature](const LoadTask<DownloadBundleHelper::Result>& listed) {
                         Guarded(result, [&] {
                           const DownloadBundleHelper::Result& hashes = listed.Result();
                           const std::string hashText = hashes ? std::string(hashes->begin(), hashes->end()) : "";

@@ -1,10 +1,9 @@
 // AssetComponent: the download of one update run, and DownLoadTask, one file of it.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -13,6 +12,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -231,10 +231,10 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
   }
   expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
   const double start = Engine::Time::RealTimeSinceStartupAsDouble();
-  DownloadBundleHelper::DownloadDataByUrl(url.Path, std::move(expect),
-                                          [run] { return run->ended || run->info->Cancel; }, Track(run))
-      .OnCompleted([run, task = *this, start, part, path = std::filesystem::path(target.Path)](
-                       const LoadTask<DownloadBundleHelper::Result>& done) {
+  DownloadBundleHelper::DownloadDataByUrl(
+      url.Path, std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
+      .OnCompleted([run, task = *this, start, part,
+                    path = std::filesystem::path(target.Path)](const LoadTask<DownloadBundleHelper::Result>& done) {
         --run->active;
         if (run->ended) return;
         UpdateBundleDataInfo& info = *run->info;
@@ -250,7 +250,8 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
         }
         if (info.Cancel) return;
         const int64_t size = task.Line.Size;
-        info.AddSpeedQueue(SpeedSample(static_cast<size_t>(size), Engine::Time::RealTimeSinceStartupAsDouble() - start));
+        info.AddSpeedQueue(
+            SpeedSample(static_cast<size_t>(size), Engine::Time::RealTimeSinceStartupAsDouble() - start));
         if (static_cast<uint64_t>(size) > kAsyncWriteBytes) {
           ++run->active;  // until the store is done
           PlaceFileAsync(part, path, [run, task, size](const std::string& error) {
@@ -335,8 +336,8 @@ void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex,
     const auto listed = hashes->find(kLoadLogs[fetched->size()]);
     expect.check = ExpectSha256(listed != hashes->end() ? listed->second : std::string("not listed"));
   }
-  DownloadBundleHelper::DownloadDataByUrl(url, std::move(expect), [run] { return run->ended || run->info->Cancel; },
-                                          Track(run))
+  DownloadBundleHelper::DownloadDataByUrl(
+      url, std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
       .OnCompleted([run, packageIndex, package, fetched](const LoadTask<DownloadBundleHelper::Result>& log) {
         GuardedLogStep(run, [&] {
           if (run->ended) return;

@@ -57,7 +57,8 @@ class ScreenReporter final : public IUpdater {
 };
 
 template <class T>
-Engine::ObjectRef<T> Reference(const nlohmann::json& settings, const char* key, const Engine::SceneReadContext& context) {
+Engine::ObjectRef<T> Reference(const nlohmann::json& settings, const char* key,
+                               const Engine::SceneReadContext& context) {
   auto it = settings.find(key);
   if (it == settings.end()) return {};
   std::string id = it->is_string() ? it->get<std::string>() : std::to_string(it->get<int64_t>());
@@ -123,7 +124,8 @@ void UpdateScreen::EnterHotUpdate() {
   if (Starter())
     Starter()();
   else
-    Engine::Debug::LogError(Engine::LogArg(std::string_view("UpdateScreen: no start-up is installed to run the game.")));
+    Engine::Debug::LogError(
+        Engine::LogArg(std::string_view("UpdateScreen: no start-up is installed to run the game.")));
 }
 
 }  // namespace Kavra::Core

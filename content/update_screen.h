@@ -73,7 +73,8 @@ class UpdateScreen final : public Engine::Component, public IUpdater {
   static void EnterHotUpdate();
 
   bool ReceiveMessage(std::string_view method, Engine::MessageArgs args) override;
-  static void ReadSettings(UpdateScreen& screen, const nlohmann::json& settings, const Engine::SceneReadContext& context);
+  static void ReadSettings(UpdateScreen& screen, const nlohmann::json& settings,
+                           const Engine::SceneReadContext& context);
 
  protected:
   // Shows the application's version ("初始版本" when it has none).

@@ -140,9 +140,9 @@ void Decide(const RoadRef& road, const Updater::UpdateRun& run) {
   }
   const std::string size = Tools::GetDisplaySize(static_cast<float>(run->NeedUpdateSize));
   road->updater->OnMessage("需要更新, 大小: " + size);
-  auto box = MessageBox::Show("提示",
-                              "发现" + std::to_string(run->NeedDownLoadBundleCount) + "个资源有更新，总计需要下载 " + size,
-                              "下载", "退出");
+  auto box = MessageBox::Show(
+      "提示", "发现" + std::to_string(run->NeedDownLoadBundleCount) + "个资源有更新，总计需要下载 " + size, "下载",
+      "退出");
   box->onComplete = [road, run](MessageBox::EventId id) {
     if (id == MessageBox::EventId::No) {
       Updater::Quit();
@@ -189,7 +189,8 @@ LoadTask<int32_t> Updater::GetRemotePackageVersion(std::string bundlePackageName
 void Updater::UpdatePackage(std::string bundlePackageName, std::shared_ptr<IUpdater> updater, bool checkCRC,
                             UpdateRun package, std::string key, std::string nextScene) {
   if (!updater) {
-    Log::PrintError(Engine::LogArg(std::string_view("Updater: an update road needs a reporter; its reports are dropped.")));
+    Log::PrintError(
+        Engine::LogArg(std::string_view("Updater: an update road needs a reporter; its reports are dropped.")));
     updater = std::make_shared<BaseUpdater>();
   }
   auto road = std::make_shared<Road>();

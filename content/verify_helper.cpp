@@ -22,7 +22,8 @@ std::optional<std::vector<uint8_t>> TakeDecrypted(Engine::WebResult&& result, co
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> VerifyHelper::GetDecryptData(std::string_view filePath, const XorCipher* secretKey) {
+std::optional<std::vector<uint8_t>> VerifyHelper::GetDecryptData(std::string_view filePath,
+                                                                 const XorCipher* secretKey) {
   return TakeDecrypted(Engine::WebRequests::GetBlocking(std::string(filePath)), secretKey);
 }
 
@@ -40,7 +41,8 @@ void VerifyHelper::GetDecryptDataAsync(std::string_view filePath, WebLoadProgres
   });
 }
 
-std::vector<uint8_t> VerifyHelper::CreateEncryptData(const std::filesystem::path& filePath, std::string_view secretKey) {
+std::vector<uint8_t> VerifyHelper::CreateEncryptData(const std::filesystem::path& filePath,
+                                                     std::string_view secretKey) {
   const XorCipher key = XorCipher::FromText(secretKey);
   std::ifstream in(filePath, std::ios::binary);
   if (!in) throw IOError("Could not open file '" + filePath.string() + "'.");

@@ -16,7 +16,7 @@ namespace Vessa {
 enum class PackageType : int32_t { Normal = 0, Encrypt = 1, Origin = 2 };
 
 struct VersionLogHeader {
-  std::string BuildTime;            // free text, shown only in the version warning
+  std::string BuildTime;  // free text, shown only in the version warning
   int32_t Version = 0;
   std::optional<PackageType> Type;  // none when the header has only two fields (the device's "INIT|0")
 

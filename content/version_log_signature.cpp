@@ -121,8 +121,10 @@ std::optional<Ed25519PublicKey> ParseEd25519PublicKey(std::string_view text) {
     bool hex = true;
     for (size_t i = 0; i < 32 && hex; ++i) {
       const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
-      if (hi < 0 || lo < 0) hex = false;
-      else key[i] = static_cast<uint8_t>(hi << 4 | lo);
+      if (hi < 0 || lo < 0)
+        hex = false;
+      else
+        key[i] = static_cast<uint8_t>(hi << 4 | lo);
     }
     if (hex) return key;
   }
@@ -140,9 +142,7 @@ std::optional<Ed25519Signature> ParseVersionLogSignature(std::span<const uint8_t
   return FromBase64<64>(Trim(text));
 }
 
-std::string FormatVersionLogSignature(const Ed25519Signature& signature) {
-  return EncodeBase64(signature) + "\n";
-}
+std::string FormatVersionLogSignature(const Ed25519Signature& signature) { return EncodeBase64(signature) + "\n"; }
 
 bool VerifyVersionLogSignature(std::span<const uint8_t> log, std::span<const uint8_t> signatureFile,
                                const Ed25519PublicKey& key) {

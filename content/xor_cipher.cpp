@@ -120,8 +120,8 @@ std::u16string Utf16Units(std::string_view s) {
       const char32_t c = ((b0 & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
       if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) cp = c, used = 3;
     } else if (b0 >= 0xF0 && b0 <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-      const char32_t c = ((b0 & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
-                         (byte(i + 3) & 0x3Fu);
+      const char32_t c =
+          ((b0 & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) | (byte(i + 3) & 0x3Fu);
       if (c >= 0x10000 && c <= 0x10FFFF) cp = c, used = 4;
     }
     if (cp >= 0x10000) {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/exception.h"
 #include "core/guarded_work.h"
+#include "engine/exception.h"
 
 namespace Kavra::Core {
 

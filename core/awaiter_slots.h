@@ -77,9 +77,9 @@ class AwaiterSlots {
     std::unique_ptr<Continuation> next;
   };
   struct Slot {
-    std::atomic<uint64_t> state{0};          // generation << 8 | phase
-    std::unique_ptr<Continuation> waiting;   // written only by whoever moved the phase to Arming/Completing
-    std::atomic<uint64_t> failedUse{0};      // generation + 1 of the use whose failure is stored; 0 none
+    std::atomic<uint64_t> state{0};         // generation << 8 | phase
+    std::unique_ptr<Continuation> waiting;  // written only by whoever moved the phase to Arming/Completing
+    std::atomic<uint64_t> failedUse{0};     // generation + 1 of the use whose failure is stored; 0 none
   };
   struct Failure {
     std::exception_ptr error;

@@ -15,7 +15,8 @@ class ConstMgr {
   static constexpr std::string_view PdbSourceFolder = "Assets/HotUpdateResources/Dll/Hidden~/";
   static constexpr std::string_view DLLBytesFolder = "Assets/HotUpdateResources/Dll/";
   static constexpr std::string_view PdbBytesFolder = "Assets/HotUpdateResources/Dll/";
-  static constexpr std::string_view ShaderVariantPath = "Assets/HotUpdateResources/Others/ShaderVariants.shadervariants";
+  static constexpr std::string_view ShaderVariantPath =
+      "Assets/HotUpdateResources/Others/ShaderVariants.shadervariants";
   static constexpr std::string_view MainHotDLLName = "HotUpdateScripts";
   static constexpr std::string_view DLLExtension = ".dll";
   static constexpr std::string_view PdbExtension = ".pdb";
@@ -33,15 +34,15 @@ class ConstMgr {
 
   // Managed type names, in the order the conversions index them.
   static constexpr std::array<std::string_view, 11> NumTypes = {
-      "System.Byte",   "System.SByte",  "System.Int16",  "System.UInt16", "System.Int32",  "System.UInt32",
-      "System.Int64",  "System.UInt64", "System.Single", "System.Decimal", "System.Double"};
+      "System.Byte",  "System.SByte",  "System.Int16",  "System.UInt16",  "System.Int32", "System.UInt32",
+      "System.Int64", "System.UInt64", "System.Single", "System.Decimal", "System.Double"};
   static constexpr std::array<std::string_view, 13> SystemTypes = {
-      "System.Byte",  "System.SByte",  "System.Int16",  "System.UInt16",  "System.Int32",
-      "System.UInt32", "System.Int64", "System.UInt64", "System.Single",  "System.Decimal",
+      "System.Byte",   "System.SByte",   "System.Int16",  "System.UInt16", "System.Int32",
+      "System.UInt32", "System.Int64",   "System.UInt64", "System.Single", "System.Decimal",
       "System.Double", "System.Boolean", "System.String"};
   static constexpr std::array<std::string_view, 8> BuiltInTypes = {
-      "Engine.Vector2", "Engine.Vector3", "Engine.Vector4", "Engine.Quaternion",
-      "Engine.Matrix4x4", "Engine.Color", "Engine.Rect",    "Engine.LayerMask"};
+      "Engine.Vector2",   "Engine.Vector3", "Engine.Vector4", "Engine.Quaternion",
+      "Engine.Matrix4x4", "Engine.Color",   "Engine.Rect",    "Engine.LayerMask"};
   // Types whose full name contains this belong to the engine.
   static constexpr std::string_view EngineName = "Engine";
 };

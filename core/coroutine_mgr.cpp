@@ -63,7 +63,8 @@ Engine::RoutineHandle CoroutineMgr::StartCoroutine(std::shared_ptr<Engine::Routi
   return StartCoroutine(identity, std::move(routine));
 }
 
-Engine::RoutineHandle CoroutineMgr::StartCoroutine(const ObjectKey& identity, std::shared_ptr<Engine::Routine> routine) {
+Engine::RoutineHandle CoroutineMgr::StartCoroutine(const ObjectKey& identity,
+                                                   std::shared_ptr<Engine::Routine> routine) {
   if (!routine || identity.IsNone()) return {};
   auto tracked = std::make_shared<Tracked>(identity, std::move(routine), *this);
   // Mapped before the first step runs, so a routine that ends in that step unmaps itself.

@@ -10,7 +10,8 @@ namespace Kavra::Core {
 void FpsMonitor::Initialize() {
   LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
   if (dispatcher == nullptr)
-    throw Engine::Exception::InvalidOperation("FpsMonitor needs the life-cycle dispatcher; call LifeCycleMgr.Initialize first.");
+    throw Engine::Exception::InvalidOperation(
+        "FpsMonitor needs the life-cycle dispatcher; call LifeCycleMgr.Initialize first.");
   dispatcher->AddUpdateTask(LifeCycleAction([](void*) { Tick(); }, nullptr));
 }
 

@@ -176,11 +176,11 @@ bool LifeCycleMgr::IgnoreWithoutInInstances(const ObjectKey& obj) const {
 
 bool LifeCycleMgr::Ignored(const ObjectKey& obj, Ignore ignore) const {
   switch (ignore) {
-    case Ignore::None:
-      return false;
+    case Ignore::None: return false;
     case Ignore::StartStep:
       // Created or enabled in this late update, or still waiting for its creation or enable call.
-      return (!_instances.empty() && _instances.count(obj) != 0) || (!_awakeObjs.empty() && _awakeObjs.count(obj) != 0) ||
+      return (!_instances.empty() && _instances.count(obj) != 0) ||
+             (!_awakeObjs.empty() && _awakeObjs.count(obj) != 0) ||
              (!_enableObjs.empty() && _enableObjs.count(obj) != 0);
     case Ignore::Chosen:
       // The two named tests differ only in _instances, which the first one reads only when it is not empty.
@@ -193,8 +193,7 @@ bool LifeCycleMgr::Ignored(const ObjectKey& obj, Ignore ignore) const {
 
 bool LifeCycleMgr::Holds(const LifeCycleItem& item, const Engine::ObjectTable& objects) {
   switch (item.test) {
-    case LifeCycleItem::Test::Always:
-      return true;
+    case LifeCycleItem::Test::Always: return true;
     case LifeCycleItem::Test::Condition: {
       // Copied out: the test may append to this list and move the entry meanwhile.
       const LifeCycleCondition::Function test = item.ExecuteCondition.GetFunction();
@@ -211,7 +210,8 @@ bool LifeCycleMgr::Holds(const LifeCycleItem& item, const Engine::ObjectTable& o
     case LifeCycleItem::Test::OwnSceneObject: {
       const Engine::SceneObject* sceneObject = item.ItemInstance.SceneObject();
       if (sceneObject == nullptr)
-        throw StaleEntry("'" + item.ItemInstance.ToString() + "' has no scene object; its life-cycle entry is removed.");
+        throw StaleEntry("'" + item.ItemInstance.ToString() +
+                         "' has no scene object; its life-cycle entry is removed.");
       return sceneObject->ActiveInHierarchy();
     }
   }
@@ -274,7 +274,8 @@ void LifeCycleMgr::ExecuteItems(LifeCycleList& items, bool removeAfterInvoke, Ig
     if (item == nullptr) continue;  // removed, by an earlier entry's work or by a reset
 
     // Nothing is held back in a steady frame: four size reads instead of four lookups.
-    if (ignore != Ignore::None && !(_instances.empty() && _awakeObjs.empty() && _enableObjs.empty() && _startObjs.empty())) {
+    if (ignore != Ignore::None &&
+        !(_instances.empty() && _awakeObjs.empty() && _enableObjs.empty() && _startObjs.empty())) {
       bool skip = false;
       try {
         skip = Ignored(item->ItemInstance, ignore);

@@ -45,7 +45,7 @@
 namespace Engine {
 class ObjectTable;
 class SceneObject;
-}
+}  // namespace Engine
 
 namespace Kavra::Core {
 

@@ -32,9 +32,8 @@ class LifeCycleCall {
   LifeCycleCall(Function function, void* context) : function_(function), context_(function ? context : nullptr) {}
   // Any C++ callable, copied once onto the heap here.
   template <typename F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, LifeCycleCall> &&
-             !std::is_convertible_v<F, Function> && std::is_invocable_r_v<R, std::remove_cvref_t<F>&>)
-  LifeCycleCall(F&& callable) {
+  requires(!std::is_same_v<std::remove_cvref_t<F>, LifeCycleCall> && !std::is_convertible_v<F, Function> &&
+           std::is_invocable_r_v<R, std::remove_cvref_t<F>&>) LifeCycleCall(F&& callable) {
     using Stored = std::remove_cvref_t<F>;
     auto stored = std::make_shared<Stored>(std::forward<F>(callable));
     context_ = stored.get();

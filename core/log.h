@@ -28,8 +28,7 @@ class Log {
   // "[Kavra] " + the message's text ("" for none).
   static void Print(std::nullptr_t);
   template <typename T>
-    requires(!std::is_convertible_v<const T&, std::string_view>)
-  static void Print(const T& message) {
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void Print(const T& message) {
     PrintObject(Engine::LogArg(message));
   }
   static void PrintObject(const Engine::LogArg& message);

@@ -55,10 +55,8 @@ Engine::SceneObject* ObjectKey::SceneObject() const {
       if (sceneObject_) return static_cast<Engine::SceneObject*>(object);
       return &static_cast<Engine::Component*>(object)->Owner();
     }
-    case Kind::Managed:
-      return managed_->SceneObject();
-    default:
-      return nullptr;
+    case Kind::Managed: return managed_->SceneObject();
+    default: return nullptr;
   }
 }
 
@@ -68,8 +66,7 @@ bool ObjectKey::IsDestroyedEngineObject() const {
 
 std::string ObjectKey::ToString() const {
   switch (kind_) {
-    case Kind::None:
-      return "none";
+    case Kind::None: return "none";
     case Kind::Engine: {
       Engine::Object* object = Engine::Object::Find(engine_);
       return object != nullptr ? object->ToString() : "destroyed object";
@@ -79,10 +76,8 @@ std::string ObjectKey::ToString() const {
       std::snprintf(text, sizeof text, "%p", native_);
       return text;
     }
-    case Kind::Managed:
-      return managed_->Describe();
-    case Kind::Task:
-      return task_.ToString();
+    case Kind::Managed: return managed_->Describe();
+    case Kind::Task: return task_.ToString();
   }
   return {};
 }
@@ -90,14 +85,10 @@ std::string ObjectKey::ToString() const {
 bool operator==(const ObjectKey& a, const ObjectKey& b) {
   if (a.kind_ != b.kind_ || a.hash_ != b.hash_) return false;
   switch (a.kind_) {
-    case ObjectKey::Kind::None:
-      return true;
-    case ObjectKey::Kind::Engine:
-      return a.engine_ == b.engine_;
-    case ObjectKey::Kind::Native:
-      return a.native_ == b.native_;
-    case ObjectKey::Kind::Task:
-      return a.task_ == b.task_;
+    case ObjectKey::Kind::None: return true;
+    case ObjectKey::Kind::Engine: return a.engine_ == b.engine_;
+    case ObjectKey::Kind::Native: return a.native_ == b.native_;
+    case ObjectKey::Kind::Task: return a.task_ == b.task_;
     case ObjectKey::Kind::Managed:
       // Keys copied from one another share their identity; only distinct handles ask the runtime.
       return a.managed_ == b.managed_ || a.managed_->Same(*b.managed_);

@@ -18,8 +18,8 @@ struct OwnedAction {
   OwnedAction() = default;
   // Native work.
   template <typename F>
-    requires std::is_invocable_v<F&> && (!std::is_same_v<std::decay_t<F>, OwnedAction>)
-  OwnedAction(F&& f) : action(std::forward<F>(f)) {}
+  requires std::is_invocable_v<F&> &&(!std::is_same_v<std::decay_t<F>, OwnedAction>)OwnedAction(F&& f)
+      : action(std::forward<F>(f)) {}
   OwnedAction(std::function<void()> f, WorkOwner o) : action(std::move(f)), owner(o) {}
 
   // May be empty: an empty action runs nothing.

@@ -38,7 +38,7 @@ class ThreadMgr {
     return Scheduler().QueueOnMainThread(std::move(action), time);
   }
   template <typename F, typename T>
-    requires std::invocable<F&, T&>
+  requires std::invocable<F&, T&>
   static ThreadTaskAwaiter QueueOnMainThread(F action, T p, float time = 0) {
     return Scheduler().QueueOnMainThread(std::move(action), std::move(p), time);
   }
@@ -46,7 +46,7 @@ class ThreadMgr {
     return Scheduler().QueueOnOtherThread(std::move(action), time);
   }
   template <typename F, typename T>
-    requires std::invocable<F&, T&>
+  requires std::invocable<F&, T&>
   static ThreadTaskAwaiter QueueOnOtherThread(F action, T p, float time = 0) {
     return Scheduler().QueueOnOtherThread(std::move(action), std::move(p), time);
   }

@@ -15,8 +15,8 @@ namespace Kavra::Core {
 namespace {
 
 std::exception_ptr Cancelled() {
-  return std::make_exception_ptr(Engine::Exception(
-      "System.OperationCanceledException", "ThreadMgr: the queued action was dropped before it ran."));
+  return std::make_exception_ptr(Engine::Exception("System.OperationCanceledException",
+                                                   "ThreadMgr: the queued action was dropped before it ran."));
 }
 
 }  // namespace

@@ -84,8 +84,7 @@ class ThreadScheduler {
   }
   // The same, the action being action(p).
   template <typename F, typename T>
-    requires std::invocable<F&, T&>
-  ThreadTaskAwaiter QueueOnMainThread(F action, T p, float time = 0) {
+  requires std::invocable<F&, T&> ThreadTaskAwaiter QueueOnMainThread(F action, T p, float time = 0) {
     return Queue(Bind(std::move(action), std::move(p)), time, true);
   }
   // As QueueOnMainThread, the action being started on the thread pool.
@@ -93,8 +92,7 @@ class ThreadScheduler {
     return Queue(std::move(action), time, false);
   }
   template <typename F, typename T>
-    requires std::invocable<F&, T&>
-  ThreadTaskAwaiter QueueOnOtherThread(F action, T p, float time = 0) {
+  requires std::invocable<F&, T&> ThreadTaskAwaiter QueueOnOtherThread(F action, T p, float time = 0) {
     return Queue(Bind(std::move(action), std::move(p)), time, false);
   }
 

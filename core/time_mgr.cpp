@@ -3,13 +3,13 @@
 #include <mutex>
 #include <vector>
 
+#include "core/guarded_work.h"
 #include "core/main_thread.h"
 #include "core/timer_list.h"
 #include "core/timer_thread.h"
 #include "engine/component.h"
 #include "engine/engine_state.h"
 #include "engine/exception.h"
-#include "core/guarded_work.h"
 #include "engine/object.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"

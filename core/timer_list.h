@@ -35,8 +35,8 @@ class TimerList {
   }
   // Appends the timers of `owner` to `out` and removes them.
   void Take(WorkOwner owner, std::vector<Timer>& out) {
-    auto kept = std::stable_partition(timers_.begin(), timers_.end(),
-                                      [owner](const Timer& t) { return t.owner != owner; });
+    auto kept =
+        std::stable_partition(timers_.begin(), timers_.end(), [owner](const Timer& t) { return t.owner != owner; });
     std::move(kept, timers_.end(), std::back_inserter(out));
     timers_.erase(kept, timers_.end());
   }

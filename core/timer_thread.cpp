@@ -4,8 +4,8 @@
 #include <chrono>
 #include <vector>
 
-#include "core/worker_scope.h"
 #include "core/guarded_work.h"
+#include "core/worker_scope.h"
 
 namespace Kavra::Core {
 

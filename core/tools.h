@@ -69,8 +69,10 @@ class Tools {
   static std::vector<Engine::Component*> GetAllComponentAdapters();
   // The hosted instances (in component order) of the adaptor components on the scene object whose instance
   // is assignable to the type; an unknown type name matches nothing.
-  static std::vector<Runtime::GcHandle> GetHotComponent(const Engine::SceneObject& sceneObject, std::string_view typeName);
-  static std::vector<Runtime::GcHandle> GetHotComponent(const Engine::SceneObject& sceneObject, const Runtime::Class& type);
+  static std::vector<Runtime::GcHandle> GetHotComponent(const Engine::SceneObject& sceneObject,
+                                                        std::string_view typeName);
+  static std::vector<Runtime::GcHandle> GetHotComponent(const Engine::SceneObject& sceneObject,
+                                                        const Runtime::Class& type);
   static std::vector<Runtime::GcHandle> GetHotComponent(std::span<Engine::Component* const> adaptors,
                                                         const Runtime::Class& type);
   // The same over the scene object and all its descendants, inactive ones included.
@@ -103,7 +105,8 @@ class Tools {
                                             std::span<const Runtime::Arg> params);
   // The parameter type names of type's one public method of that name; none when there is none. Throws
   // Engine::Exception (System.Reflection.AmbiguousMatchException) when several public ones have it.
-  static std::optional<std::vector<std::string>> GetHotMethodParams(const Runtime::Class& type, std::string_view methodName);
+  static std::optional<std::vector<std::string>> GetHotMethodParams(const Runtime::Class& type,
+                                                                    std::string_view methodName);
   // Whether the instance's class is assignable to the class of that full name in the game's domain.
   static bool CanAssignTo(Runtime::ObjectRef instance, std::string_view typeFullName);
   static const Runtime::Class* GetRealType(const Runtime::Class* type) { return type; }

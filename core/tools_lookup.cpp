@@ -6,8 +6,8 @@
 
 #include "core/tools.h"
 #include "engine/application.h"
-#include "engine/scene_manager.h"
 #include "engine/exception.h"
+#include "engine/scene_manager.h"
 #include "runtime/assembly.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
@@ -73,12 +73,14 @@ Runtime::Method* FindMethod(const Runtime::Class& type, std::string_view name, i
   return method;
 }
 
-Runtime::ObjectRef CallSupport(const Runtime::Domain& domain, std::string_view method, std::span<const Runtime::Arg> args) {
+Runtime::ObjectRef CallSupport(const Runtime::Domain& domain, std::string_view method,
+                               std::span<const Runtime::Arg> args) {
   Runtime::Class* support = FindType(domain, "Kavra.Core.Internal.ToolsSupport");
   Runtime::Method* helper = support ? FindMethod(*support, method, static_cast<int>(args.size())) : nullptr;
   if (helper == nullptr)
-    throw Engine::Exception("System.TypeLoadException",
-                            "The framework facade has no Kavra.Core.Internal.ToolsSupport." + std::string(method) + ".");
+    throw Engine::Exception(
+        "System.TypeLoadException",
+        "The framework facade has no Kavra.Core.Internal.ToolsSupport." + std::string(method) + ".");
   return helper->Invoke(Runtime::ObjectRef(), args);
 }
 
@@ -94,8 +96,10 @@ Runtime::Class* FromQualifiedName(const Runtime::Domain& domain, std::string_vie
   size_t end = qualifiedName.size();
   for (size_t i = 0; i < qualifiedName.size(); ++i) {
     char c = qualifiedName[i];
-    if (c == '[') ++depth;
-    else if (c == ']') --depth;
+    if (c == '[')
+      ++depth;
+    else if (c == ']')
+      --depth;
     else if (c == ',' && depth == 0) {
       end = i;
       break;

@@ -28,7 +28,8 @@ Runtime::Class* FindType(const Runtime::Domain& domain, std::string_view fullNam
 Runtime::Method* FindMethod(const Runtime::Class& type, std::string_view name, int paramCount);
 // Calls a helper of the framework facade's ToolsSupport in the domain; throws Engine::Exception
 // (System.TypeLoadException) when the facade lacks it.
-Runtime::ObjectRef CallSupport(const Runtime::Domain& domain, std::string_view method, std::span<const Runtime::Arg> args);
+Runtime::ObjectRef CallSupport(const Runtime::Domain& domain, std::string_view method,
+                               std::span<const Runtime::Arg> args);
 // "Ns.Type, Assembly" for classes of the domain's assemblies, the full name for core-library classes.
 std::string QualifiedName(const Runtime::Class& type);
 // The class named by an assembly-qualified name ("Ns.Type, Assembly, Version=…").

@@ -78,20 +78,23 @@ Engine::SceneObject* Tools::FindSceneObjectForHotClass(Runtime::ObjectRef instan
 std::vector<Engine::Component*> Tools::GetAllComponentAdapters() {
   std::vector<Engine::Component*> adaptors;
   Engine::SceneObject::VisitLoaded(false, [&](Engine::SceneObject& sceneObject) {
-    ForEachAdaptor(sceneObject, [&](Engine::Component& component, const IHotAdaptor&) { adaptors.push_back(&component); });
+    ForEachAdaptor(sceneObject,
+                   [&](Engine::Component& component, const IHotAdaptor&) { adaptors.push_back(&component); });
     return true;
   });
   return adaptors;
 }
 
-std::vector<Runtime::GcHandle> Tools::GetHotComponent(const Engine::SceneObject& sceneObject, std::string_view typeName) {
+std::vector<Runtime::GcHandle> Tools::GetHotComponent(const Engine::SceneObject& sceneObject,
+                                                      std::string_view typeName) {
   Runtime::Domain* domain = ToolsLookup::GameDomain();
   Runtime::Class* type = domain ? ToolsLookup::FindType(*domain, typeName) : nullptr;
   if (type == nullptr) return {};
   return GetHotComponent(sceneObject, *type);
 }
 
-std::vector<Runtime::GcHandle> Tools::GetHotComponent(const Engine::SceneObject& sceneObject, const Runtime::Class& type) {
+std::vector<Runtime::GcHandle> Tools::GetHotComponent(const Engine::SceneObject& sceneObject,
+                                                      const Runtime::Class& type) {
   std::vector<Runtime::GcHandle> found;
   ForEachAdaptor(sceneObject, [&](Engine::Component&, const IHotAdaptor& adaptor) { Collect(adaptor, type, found); });
   return found;

@@ -55,7 +55,8 @@ bool Tools::IsKBehaviourType(const Runtime::Class& type) {
 bool Tools::IsKBehaviourType(std::string_view typeName) {
   Runtime::Domain* domain = Domain();
   Runtime::Class* type = domain ? ToolsLookup::FindType(*domain, typeName) : nullptr;
-  if (type == nullptr) throw Engine::Exception("System.TypeLoadException", "No managed type " + std::string(typeName) + ".");
+  if (type == nullptr)
+    throw Engine::Exception("System.TypeLoadException", "No managed type " + std::string(typeName) + ".");
   Runtime::Class* kbehaviour = ToolsLookup::FindType(*domain, KBehaviourName);
   return kbehaviour != nullptr && kbehaviour->IsAssignableFrom(*type);
 }
@@ -73,7 +74,8 @@ Runtime::ObjectRef Tools::InvokeHotMethod(std::string_view type, std::string_vie
   return target->Invoke(target->IsStatic() ? Runtime::ObjectRef() : instance, params);
 }
 
-std::optional<std::vector<std::string>> Tools::GetHotMethodParams(const Runtime::Class& type, std::string_view methodName) {
+std::optional<std::vector<std::string>> Tools::GetHotMethodParams(const Runtime::Class& type,
+                                                                  std::string_view methodName) {
   // Public methods of the class and its bases; an override hides the base method it overrides.
   std::set<std::vector<std::string>> signatures;
   const Runtime::Method* first = nullptr;

@@ -98,7 +98,8 @@ Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldT
   if (sceneObject == nullptr) return value;
   const std::string& name = fieldType.FullName();
   // The component itself when it already has the wanted type.
-  if (auto* component = dynamic_cast<Engine::Component*>(object); component != nullptr && !component->IsBeingDestroyed()) {
+  if (auto* component = dynamic_cast<Engine::Component*>(object);
+      component != nullptr && !component->IsBeingDestroyed()) {
     const auto* adaptor = dynamic_cast<const IHotAdaptor*>(component);
     if (adaptor != nullptr && adaptor->HotDomain() == &fieldType.Owner()) {
       Runtime::ObjectRef instance = adaptor->HotInstance();
@@ -134,7 +135,8 @@ Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldT
     return value;
   }
   // An engine component type: the scene object's component registered under the class's name.
-  if (Engine::ComponentRegistry::Get().Find(fieldType.Name()) != nullptr) value.native = sceneObject->GetComponent(fieldType.Name());
+  if (Engine::ComponentRegistry::Get().Find(fieldType.Name()) != nullptr)
+    value.native = sceneObject->GetComponent(fieldType.Name());
   return value;
 }
 
@@ -190,7 +192,8 @@ bool Tools::MakeHotArrayOfType(const Runtime::Domain& domain, const std::string&
     const Runtime::Arg args[] = {Runtime::Arg(list), Runtime::Arg(item)};
     if (ToolsLookup::CallSupport(domain, "AddItem", args).Unbox<bool>()) return;
     // Not assignable: the slot keeps the element type's default (none for reference types).
-    const Runtime::Arg fallback[] = {Runtime::Arg(list), Runtime::Arg(ToolsLookup::CallSupport(domain, "DefaultOf", elementArg))};
+    const Runtime::Arg fallback[] = {Runtime::Arg(list),
+                                     Runtime::Arg(ToolsLookup::CallSupport(domain, "DefaultOf", elementArg))};
     ToolsLookup::CallSupport(domain, "AddItem", fallback);
   };
   if (pLst != nullptr && primitive) {

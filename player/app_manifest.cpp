@@ -62,9 +62,11 @@ AppManifest ReadAppManifest(const std::filesystem::path& folder) {
     throw Malformed(file, e.what());
   }
   if (manifest.buildScenes.empty()) throw Malformed(file, "\"buildScenes\" lists no scene");
-  if (!IsPlainName(manifest.name)) throw Malformed(file, "\"name\" must be a plain folder name (it names the data folder)");
+  if (!IsPlainName(manifest.name))
+    throw Malformed(file, "\"name\" must be a plain folder name (it names the data folder)");
   for (const std::string& scene : manifest.buildScenes)
-    if (!StaysInside(scene)) throw Malformed(file, "the build scene " + scene + " is not inside the application folder");
+    if (!StaysInside(scene))
+      throw Malformed(file, "the build scene " + scene + " is not inside the application folder");
   if (manifest.targetFrameRate <= 0 || manifest.targetFrameRate > 1000)
     throw Malformed(file, "\"targetFrameRate\" must be between 1 and 1000");
   if (!manifest.settings.is_object()) throw Malformed(file, "\"settings\" must be an object");

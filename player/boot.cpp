@@ -15,10 +15,10 @@
 #include "game/debug/battle_out_put.h"
 #include "game/debug/log_viewer.h"
 #include "game/effects/effect_registration.h"
-#include "game/util/support_icalls.h"
 #include "game/localization/localization_components.h"
 #include "game/ui/hot_event_settings.h"
 #include "game/ui/k_text.h"
+#include "game/util/support_icalls.h"
 #include "startup/host_start.h"
 
 namespace Player {
@@ -76,7 +76,8 @@ void ReadLimit(const nlohmann::json& download, const char* name, T& setting) {
   if (!download.contains(name)) return;
   const nlohmann::json& value = download.at(name);
   if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > std::numeric_limits<T>::max())
-    throw std::runtime_error(std::string("app.json: \"download\".\"") + name + "\" must be a whole number of 0 or more");
+    throw std::runtime_error(std::string("app.json: \"download\".\"") + name +
+                             "\" must be a whole number of 0 or more");
   setting = value.get<T>();
 }
 

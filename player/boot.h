@@ -33,7 +33,7 @@ struct BootSettings {
   std::optional<Vessa::AssetLoadMode> forcedMode;  // --mode
   std::optional<std::string> gameScene;
   std::optional<std::string> fallbackKey;
-  std::optional<std::string> server;               // --server
+  std::optional<std::string> server;  // --server
   std::optional<std::string> versionLogPublicKey;
   nlohmann::json download = nlohmann::json::object();
   bool debug = false;  // "debug": the debug hooks into the game's singletons

@@ -7,8 +7,7 @@ using Kavra::Core::StartOutcome;
 ExitReport ExitReportOf(StartOutcome outcome, bool quitRequested, int quitExitCode) {
   int status = kExitStarted;
   switch (outcome) {
-    case StartOutcome::Started:
-      return {quitRequested ? quitExitCode : kExitStarted, {}};
+    case StartOutcome::Started: return {quitRequested ? quitExitCode : kExitStarted, {}};
     case StartOutcome::Pending:
       // Quitting before the game started is the user's answer to a dialog, not a failure.
       if (quitRequested) return {quitExitCode, {}};

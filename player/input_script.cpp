@@ -23,10 +23,14 @@ InputScript InputScript::Read(const std::string& path) {
     }
     words >> event.verb;
     std::size_t needed = 0;
-    if (event.verb == "click") needed = 2;
-    else if (event.verb == "drag") needed = 5;
-    else if (event.verb == "select") words >> event.target;
-    else throw std::invalid_argument(path + ":" + std::to_string(number) + ": unknown event '" + event.verb + "'");
+    if (event.verb == "click")
+      needed = 2;
+    else if (event.verb == "drag")
+      needed = 5;
+    else if (event.verb == "select")
+      words >> event.target;
+    else
+      throw std::invalid_argument(path + ":" + std::to_string(number) + ": unknown event '" + event.verb + "'");
     for (float v; event.numbers.size() < needed && words >> v;) event.numbers.push_back(v);
     if (event.numbers.size() < needed || event.frame < 0 || (event.verb == "select" && event.target.empty()) ||
         (event.verb == "drag" && event.numbers[4] < 1))

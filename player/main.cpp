@@ -1,23 +1,24 @@
 // kavra-player: boots an application folder headless and runs its frames.
 
 #include <chrono>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "content/asset_component.h"
+#include "content/update_screen.h"
+#include "core/time_mgr.h"
 #include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
-#include "core/time_mgr.h"
 #include "engine/scene_manager.h"
 #include "engine/web_request.h"
 #include "player/app_manifest.h"
-#include "content/asset_component.h"
 #include "player/boot.h"
 #include "player/exit_status.h"
 #include "player/input_script.h"
@@ -26,7 +27,6 @@
 #include "player/stepped_clock.h"
 #include "player/terminal_log.h"
 #include "player/terminal_view.h"
-#include "content/update_screen.h"
 #include "ui/ui_registration.h"
 
 namespace {
@@ -92,7 +92,8 @@ void Run(const Player::PlayerOptions& options, Player::TerminalView& view, const
     if (options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds) break;
     loop.Step(std::chrono::duration<float>(now - last).count());
     last = now;
-    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval)));
+    std::this_thread::sleep_until(now +
+                                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval)));
   }
 }
 

@@ -17,7 +17,8 @@ std::string Ack::ToString() const {
   localtime_r(&seconds, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return "[Ack: packetId=" + std::to_string(packetId) + ", time=" + text + ", action=" + (action ? "AckAction" : "null") + "]";
+  return "[Ack: packetId=" + std::to_string(packetId) + ", time=" + text +
+         ", action=" + (action ? "AckAction" : "null") + "]";
 }
 
 }  // namespace Kavra::Net

@@ -50,7 +50,8 @@ Packet Decoder::Decode(std::string_view message) const {
     while (end < message.size() && IsDigit(message[end])) ++end;
     int32_t id = 0;
     auto [rest, error] = std::from_chars(message.data() + p, message.data() + end, id);
-    if (error != std::errc() || rest != message.data() + end) Fail(message, "Value was either too large or too small for an Int32.");
+    if (error != std::errc() || rest != message.data() + end)
+      Fail(message, "Value was either too large or too small for an Int32.");
     packet.id = id;
     p = end;
   }

@@ -9,7 +9,8 @@ std::string Encoder::Encode(const Packet& packet) const {
     std::string text = std::to_string(static_cast<int32_t>(packet.enginePacketType));
     if (packet.enginePacketType != EnginePacketType::MESSAGE) return text;
     text += std::to_string(static_cast<int32_t>(packet.socketPacketType));
-    if (packet.socketPacketType == SocketPacketType::BINARY_EVENT || packet.socketPacketType == SocketPacketType::BINARY_ACK) {
+    if (packet.socketPacketType == SocketPacketType::BINARY_EVENT ||
+        packet.socketPacketType == SocketPacketType::BINARY_ACK) {
       text += std::to_string(packet.attachments);
       text += '-';
     }
@@ -26,7 +27,8 @@ std::string Encoder::Encode(const Packet& packet) const {
   } catch (const Engine::Exception& e) {
     throw SocketIOException("Packet encoding failed: " + packet.ToString(), std::make_shared<Engine::Exception>(e));
   } catch (...) {
-    throw SocketIOException("Packet encoding failed: " + packet.ToString(), std::make_shared<Engine::Exception>(Engine::Exception::FromCurrent()));
+    throw SocketIOException("Packet encoding failed: " + packet.ToString(),
+                            std::make_shared<Engine::Exception>(Engine::Exception::FromCurrent()));
   }
 }
 

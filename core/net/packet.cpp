@@ -25,21 +25,25 @@ std::string JsonText(const std::optional<JsonValue>& json) {
 }  // namespace
 
 std::string ToString(EnginePacketType type) {
-  static constexpr std::array<std::string_view, 8> names = {"UNKNOWN", "OPEN", "CLOSE", "PING", "PONG", "MESSAGE", "UPGRADE", "NOOP"};
+  static constexpr std::array<std::string_view, 8> names = {"UNKNOWN", "OPEN",    "CLOSE",   "PING",
+                                                            "PONG",    "MESSAGE", "UPGRADE", "NOOP"};
   return NameOf(static_cast<int32_t>(type), names);
 }
 
 std::string ToString(SocketPacketType type) {
-  static constexpr std::array<std::string_view, 9> names = {"UNKNOWN", "CONNECT", "DISCONNECT", "EVENT", "ACK",
-                                                            "ERROR", "BINARY_EVENT", "BINARY_ACK", "CONTROL"};
+  static constexpr std::array<std::string_view, 9> names = {"UNKNOWN", "CONNECT",      "DISCONNECT", "EVENT",  "ACK",
+                                                            "ERROR",   "BINARY_EVENT", "BINARY_ACK", "CONTROL"};
   return NameOf(static_cast<int32_t>(type), names);
 }
 
 std::string Packet::ToString() const {
-  return "[Packet: enginePacketType=" + Net::ToString(enginePacketType) + ", socketPacketType=" + Net::ToString(socketPacketType) +
-         ", attachments=" + std::to_string(attachments) + ", nsp=" + nsp + ", id=" + std::to_string(id) + ", json=" + JsonText(json) + "]";
+  return "[Packet: enginePacketType=" + Net::ToString(enginePacketType) +
+         ", socketPacketType=" + Net::ToString(socketPacketType) + ", attachments=" + std::to_string(attachments) +
+         ", nsp=" + nsp + ", id=" + std::to_string(id) + ", json=" + JsonText(json) + "]";
 }
 
-std::string SocketIOEvent::ToString() const { return "[SocketIOEvent: name=" + name + ", data=" + JsonText(data) + "]"; }
+std::string SocketIOEvent::ToString() const {
+  return "[SocketIOEvent: name=" + name + ", data=" + JsonText(data) + "]";
+}
 
 }  // namespace Kavra::Net

@@ -12,10 +12,27 @@ namespace Kavra::Net {
 
 using Engine::Net::JsonValue;
 
-enum class EnginePacketType : int32_t { UNKNOWN = -1, OPEN = 0, CLOSE = 1, PING = 2, PONG = 3, MESSAGE = 4, UPGRADE = 5, NOOP = 6 };
+enum class EnginePacketType : int32_t {
+  UNKNOWN = -1,
+  OPEN = 0,
+  CLOSE = 1,
+  PING = 2,
+  PONG = 3,
+  MESSAGE = 4,
+  UPGRADE = 5,
+  NOOP = 6
+};
 
 enum class SocketPacketType : int32_t {
-  UNKNOWN = -1, CONNECT = 0, DISCONNECT = 1, EVENT = 2, ACK = 3, ERROR = 4, BINARY_EVENT = 5, BINARY_ACK = 6, CONTROL = 7
+  UNKNOWN = -1,
+  CONNECT = 0,
+  DISCONNECT = 1,
+  EVENT = 2,
+  ACK = 3,
+  ERROR = 4,
+  BINARY_EVENT = 5,
+  BINARY_ACK = 6,
+  CONTROL = 7
 };
 
 // The name of a value; a value without a name as its number.
@@ -35,7 +52,12 @@ struct Packet {
   explicit Packet(EnginePacketType engine) : enginePacketType(engine) {}
   Packet(EnginePacketType engine, SocketPacketType socket, int32_t attachments, std::string nsp, int32_t id,
          std::optional<JsonValue> json)
-      : enginePacketType(engine), socketPacketType(socket), attachments(attachments), nsp(std::move(nsp)), id(id), json(std::move(json)) {}
+      : enginePacketType(engine),
+        socketPacketType(socket),
+        attachments(attachments),
+        nsp(std::move(nsp)),
+        id(id),
+        json(std::move(json)) {}
 
   // "[Packet: enginePacketType=…, socketPacketType=…, attachments=…, nsp=…, id=…, json=…]".
   std::string ToString() const;

@@ -6,7 +6,8 @@ namespace Kavra::Net {
 
 SocketIOEvent Parser::Parse(const JsonValue& json) const {
   std::size_t count = json.Count();
-  if (count != 1 && count != 2) throw SocketIOException("Invalid number of parameters received: " + std::to_string(count));
+  if (count != 1 && count != 2)
+    throw SocketIOException("Invalid number of parameters received: " + std::to_string(count));
   JsonValue name = json[0];
   if (name.GetKind() != JsonValue::Kind::String) {
     throw SocketIOException("Invalid parameter type. " + std::string(JsonValue::KindName(name.GetKind())) +

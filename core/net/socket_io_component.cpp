@@ -113,11 +113,17 @@ void SocketIOComponent::Connect() {
   auto relay = relay_;
   session->ws->SetHandlers({
       .open = [relay] { relay->Run([](SocketIOComponent& c) { c.Queue(SocketIOEvent(c.config_.eventOpenName)); }); },
-      .message = [relay](const std::string& text) { relay->Run([&](SocketIOComponent& c) { if (c.OnMessage) c.OnMessage(text); }); },
+      .message =
+          [relay](const std::string& text) {
+            relay->Run([&](SocketIOComponent& c) {
+              if (c.OnMessage) c.OnMessage(text);
+            });
+          },
       .error =
           [relay](const std::string& error) {
             relay->Run([&](SocketIOComponent& c) {
-              if (Engine::Application::IsPlaying()) c.Queue(SocketIOEvent(c.config_.eventErrorName, JsonValue::FromString(error)));
+              if (Engine::Application::IsPlaying())
+                c.Queue(SocketIOEvent(c.config_.eventErrorName, JsonValue::FromString(error)));
             });
           },
       .close = [relay] { relay->Run([](SocketIOComponent& c) { c.Queue(SocketIOEvent(c.config_.eventCloseName)); }); },
@@ -208,7 +214,9 @@ void SocketIOComponent::Queue(SocketIOEvent event) {
 
 // ---- handlers ----
 
-void SocketIOComponent::On(const std::string& ev, EventHandlerPtr callback) { handlers_[ev].push_back(std::move(callback)); }
+void SocketIOComponent::On(const std::string& ev, EventHandlerPtr callback) {
+  handlers_[ev].push_back(std::move(callback));
+}
 
 void SocketIOComponent::Off(const std::string& ev, const EventHandlerPtr& callback) {
   auto list = handlers_.find(ev);
@@ -217,8 +225,9 @@ void SocketIOComponent::Off(const std::string& ev, const EventHandlerPtr& callba
     return;
   }
   auto& callbacks = list->second;
-  auto it = std::find_if(callbacks.begin(), callbacks.end(),
-                         [&](const EventHandlerPtr& h) { return h == callback || (h && callback && h->Equals(*callback)); });
+  auto it = std::find_if(callbacks.begin(), callbacks.end(), [&](const EventHandlerPtr& h) {
+    return h == callback || (h && callback && h->Equals(*callback));
+  });
   if (it == callbacks.end()) {
     Debug("[SocketIO] Couldn't remove callback action for event: " + ev);
     return;
@@ -256,9 +265,7 @@ void SocketIOComponent::HandleMessage(const std::string& text) {
       Queue(SocketIOEvent(config_.eventOpenName));
       break;
     }
-    case EnginePacketType::CLOSE:
-      Queue(SocketIOEvent(config_.eventCloseName));
-      break;
+    case EnginePacketType::CLOSE: Queue(SocketIOEvent(config_.eventCloseName)); break;
     case EnginePacketType::PING:
       if (auto ws = socket()) SendNow(*ws, Packet(EnginePacketType::PONG));
       break;
@@ -272,7 +279,8 @@ void SocketIOComponent::HandleMessage(const std::string& text) {
         bool waiting;
         {
           std::lock_guard lock(ackListLock_);
-          waiting = std::any_of(ackList_.begin(), ackList_.end(), [&](const Ack& a) { return a.packetId == packet.id; });
+          waiting =
+              std::any_of(ackList_.begin(), ackList_.end(), [&](const Ack& a) { return a.packetId == packet.id; });
         }
         if (!waiting) {
           Debug("[SocketIO] Ack received for invalid Action: " + std::to_string(packet.id));
@@ -284,8 +292,7 @@ void SocketIOComponent::HandleMessage(const std::string& text) {
         Queue(parser_.Parse(*packet.json));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -437,7 +444,9 @@ void SocketIOComponent::EmitMessage(int32_t id, const std::string& raw) { EmitPa
 void SocketIOComponent::EmitMessageAsync(int32_t id, const std::string& raw, Completion onComplete) {
   EmitPacketAsync(EventPacket(id, raw), std::move(onComplete));
 }
-SendTask SocketIOComponent::EmitMessageAsync(int32_t id, const std::string& raw) { return EmitPacketAsync(EventPacket(id, raw)); }
+SendTask SocketIOComponent::EmitMessageAsync(int32_t id, const std::string& raw) {
+  return EmitPacketAsync(EventPacket(id, raw));
+}
 
 void SocketIOComponent::EmitClose() {
   EmitPacket(Packet(EnginePacketType::MESSAGE, SocketPacketType::DISCONNECT, 0, "/", -1, JsonValue::Parse("")));
@@ -446,7 +455,8 @@ void SocketIOComponent::EmitClose() {
 
 // The acknowledgement is waiting before the packet leaves, so a fast answer finds it; a send that fails
 // takes it out again.
-void SocketIOComponent::SendEvent(const std::string& ev, const std::string* str, const JsonValue* data, AckAction action) {
+void SocketIOComponent::SendEvent(const std::string& ev, const std::string* str, const JsonValue* data,
+                                  AckAction action) {
   std::string raw = EventArray(ev, str, data);
   int32_t id = action ? RegisterAck(std::move(action)) : -1;
   bool sent = false;
@@ -459,8 +469,8 @@ void SocketIOComponent::SendEvent(const std::string& ev, const std::string* str,
   if (!sent && id >= 0) DropAck(id);
 }
 
-void SocketIOComponent::PendingEvent(const std::string& ev, const std::string* str, const JsonValue* data, AckAction action,
-                                     Completion onComplete, std::shared_ptr<SendTask::State> task) {
+void SocketIOComponent::PendingEvent(const std::string& ev, const std::string* str, const JsonValue* data,
+                                     AckAction action, Completion onComplete, std::shared_ptr<SendTask::State> task) {
   std::string raw = EventArray(ev, str, data);
   int32_t id = action ? RegisterAck(std::move(action)) : -1;
   std::shared_ptr<std::atomic<int>> outcome;
@@ -473,14 +483,17 @@ void SocketIOComponent::PendingEvent(const std::string& ev, const std::string* s
   pendingSends_.push_back({std::move(outcome), std::move(onComplete), std::move(task), id});
 }
 
-SendTask SocketIOComponent::PendingEventTask(const std::string& ev, const std::string* str, const JsonValue* data, AckAction action) {
+SendTask SocketIOComponent::PendingEventTask(const std::string& ev, const std::string* str, const JsonValue* data,
+                                             AckAction action) {
   auto task = std::make_shared<SendTask::State>();
   PendingEvent(ev, str, data, std::move(action), nullptr, task);
   return SendTask(task);
 }
 
 void SocketIOComponent::Emit(const std::string& ev) { SendEvent(ev, nullptr, nullptr, nullptr); }
-void SocketIOComponent::Emit(const std::string& ev, AckAction action) { SendEvent(ev, nullptr, nullptr, std::move(action)); }
+void SocketIOComponent::Emit(const std::string& ev, AckAction action) {
+  SendEvent(ev, nullptr, nullptr, std::move(action));
+}
 void SocketIOComponent::Emit(const std::string& ev, const std::string& str) { SendEvent(ev, &str, nullptr, nullptr); }
 void SocketIOComponent::Emit(const std::string& ev, const JsonValue& data) { SendEvent(ev, nullptr, &data, nullptr); }
 void SocketIOComponent::Emit(const std::string& ev, const JsonValue& data, AckAction action) {
@@ -499,15 +512,20 @@ void SocketIOComponent::EmitAsync(const std::string& ev, const std::string& str,
 void SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data, Completion onComplete) {
   PendingEvent(ev, nullptr, &data, nullptr, std::move(onComplete), nullptr);
 }
-void SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data, AckAction action, Completion onComplete) {
+void SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data, AckAction action,
+                                  Completion onComplete) {
   PendingEvent(ev, nullptr, &data, std::move(action), std::move(onComplete), nullptr);
 }
 SendTask SocketIOComponent::EmitAsync(const std::string& ev) { return PendingEventTask(ev, nullptr, nullptr, nullptr); }
 SendTask SocketIOComponent::EmitAsync(const std::string& ev, AckAction action) {
   return PendingEventTask(ev, nullptr, nullptr, std::move(action));
 }
-SendTask SocketIOComponent::EmitAsync(const std::string& ev, const std::string& str) { return PendingEventTask(ev, &str, nullptr, nullptr); }
-SendTask SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data) { return PendingEventTask(ev, nullptr, &data, nullptr); }
+SendTask SocketIOComponent::EmitAsync(const std::string& ev, const std::string& str) {
+  return PendingEventTask(ev, &str, nullptr, nullptr);
+}
+SendTask SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data) {
+  return PendingEventTask(ev, nullptr, &data, nullptr);
+}
 SendTask SocketIOComponent::EmitAsync(const std::string& ev, const JsonValue& data, AckAction action) {
   return PendingEventTask(ev, nullptr, &data, std::move(action));
 }

@@ -24,8 +24,8 @@ using Runtime::ObjectRef;
 
 // The three role reports share their eleven text arguments.
 template <void (*Report)(const SDKRoleInfo&)>
-void RoleReport(std::string a, std::string b, std::string c, std::string d, std::string e, std::string f,
-                std::string g, std::string h, std::string i, std::string j, std::string k) {
+void RoleReport(std::string a, std::string b, std::string c, std::string d, std::string e, std::string f, std::string g,
+                std::string h, std::string i, std::string j, std::string k) {
   Report({std::move(a), std::move(b), std::move(c), std::move(d), std::move(e), std::move(f), std::move(g),
           std::move(h), std::move(i), std::move(j), std::move(k)});
 }
@@ -57,14 +57,14 @@ void SetLoginOut(uint64_t id, ObjectRef callBack) { Live(id).Set_LoginOutCallBac
 
 void RegisterAndroidIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
-  registry.Add("AndroidSDKAgent", {Icall<&AndroidSDKAgent::SDKLogin>("SDKLogin"),
-                                   Icall<&AndroidSDKAgent::SDKLogout>("SDKLogout"),
-                                   Icall<&RoleReport<&AndroidSDKAgent::SDKLoginGame>>("LoginGameNative"),
-                                   Icall<&RoleReport<&AndroidSDKAgent::SDKCreateRole>>("CreateRoleNative"),
-                                   Icall<&RoleReport<&AndroidSDKAgent::SDKPlayerInfo>>("PlayerInfoNative"),
-                                   Icall<&AndroidSDKAgent::SDKChannelId>("SDKChannelId"),
-                                   Icall<&AndroidSDKAgent::showUserAgrement>("showUserAgrement"),
-                                   Icall<&HelpService>("HelpServiceNative")});
+  registry.Add(
+      "AndroidSDKAgent",
+      {Icall<&AndroidSDKAgent::SDKLogin>("SDKLogin"), Icall<&AndroidSDKAgent::SDKLogout>("SDKLogout"),
+       Icall<&RoleReport<&AndroidSDKAgent::SDKLoginGame>>("LoginGameNative"),
+       Icall<&RoleReport<&AndroidSDKAgent::SDKCreateRole>>("CreateRoleNative"),
+       Icall<&RoleReport<&AndroidSDKAgent::SDKPlayerInfo>>("PlayerInfoNative"),
+       Icall<&AndroidSDKAgent::SDKChannelId>("SDKChannelId"),
+       Icall<&AndroidSDKAgent::showUserAgrement>("showUserAgrement"), Icall<&HelpService>("HelpServiceNative")});
   registry.Add("AndroidCallBack", {Icall<&SetLoginSuccess>("SetLoginSuccess"), Icall<&SetLoginFail>("SetLoginFail"),
                                    Icall<&SetLoginOut>("SetLoginOut")});
 }

@@ -21,7 +21,9 @@ class AStar {
     friend bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
   };
   struct PointHash {
-    std::size_t operator()(Point p) const { return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y)); }
+    std::size_t operator()(Point p) const {
+      return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y));
+    }
   };
   struct ANode {
     Point point;

@@ -28,7 +28,8 @@ Vector3 Bezier::GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
 Vector3 Bezier::GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   const float u = 1.0f - t;
-  return Add(Add(Add(Scale(p0, u * u * u), Scale(p1, 3.0f * u * u * t)), Scale(p2, 3.0f * u * t * t)), Scale(p3, t * t * t));
+  return Add(Add(Add(Scale(p0, u * u * u), Scale(p1, 3.0f * u * u * t)), Scale(p2, 3.0f * u * t * t)),
+             Scale(p3, t * t * t));
 }
 
 Vector3 Bezier::GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
@@ -50,7 +51,9 @@ float Bezier::CalculateCalculusValue(float t, Vector2 vecA, Vector2 vecB, Vector
   const float C = Dot(b, b);
   const float S = static_cast<float>(std::sqrt(static_cast<double>(A * t * t + B * t + C)));
   const float rootA = std::sqrt(A);
-  return ((2.0f * A * t + B) * 2.0f * rootA * S - (B * B - 4.0f * A * C) * static_cast<float>(std::log(static_cast<double>(2.0f * A * t + B + 2.0f * rootA * S)))) /
+  return ((2.0f * A * t + B) * 2.0f * rootA * S -
+          (B * B - 4.0f * A * C) *
+              static_cast<float>(std::log(static_cast<double>(2.0f * A * t + B + 2.0f * rootA * S)))) /
          (8.0f * A * rootA);
 }
 

@@ -13,11 +13,12 @@ class Bezier {
 
   // t is clamped to [0, 1].
   static Engine::Vector3 GetPoint(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2, float t);
-  static Engine::Vector3 GetPoint(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2, Engine::Vector3 p3, float t);
+  static Engine::Vector3 GetPoint(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2, Engine::Vector3 p3,
+                                  float t);
   // The quadratic form does not clamp t; the cubic one does.
   static Engine::Vector3 GetFirstDerivative(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2, float t);
-  static Engine::Vector3 GetFirstDerivative(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2, Engine::Vector3 p3,
-                                            float t);
+  static Engine::Vector3 GetFirstDerivative(Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2,
+                                            Engine::Vector3 p3, float t);
 
   // The antiderivative of the speed of the quadratic curve through vecA, vecB, vecC at t.
   static float CalculateCalculusValue(float t, Engine::Vector2 vecA, Engine::Vector2 vecB, Engine::Vector2 vecC);

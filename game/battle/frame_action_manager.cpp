@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/log.h"
 #include "engine/game_time.h"
+#include "engine/log.h"
 #include "game/battle/frame_actions.h"
 
 namespace HotUpdateScripts::Scripts::NewFight::Manager {
@@ -28,15 +28,16 @@ void FrameActionManager::AddAction(ActionPtr action) {
   if (action) Add(std::move(action));
 }
 
-int FrameActionManager::CreateMoveTo(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, float time,
-                                     Action callback, Action updateCallback, bool canPause) {
-  return Add(std::make_shared<FrameMove>(node, startPos, endPos, time, std::move(callback), std::move(updateCallback), canPause));
+int FrameActionManager::CreateMoveTo(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos,
+                                     float time, Action callback, Action updateCallback, bool canPause) {
+  return Add(std::make_shared<FrameMove>(node, startPos, endPos, time, std::move(callback), std::move(updateCallback),
+                                         canPause));
 }
 
 int FrameActionManager::CreateMoveDir(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos,
                                       float length, Action callback, Action updateCallback, bool canPause) {
-  return Add(std::make_shared<FrameMoveDir>(node, startPos, endPos, length, std::move(callback), std::move(updateCallback),
-                                            canPause));
+  return Add(std::make_shared<FrameMoveDir>(node, startPos, endPos, length, std::move(callback),
+                                            std::move(updateCallback), canPause));
 }
 
 int FrameActionManager::CreateRotate(Engine::Transform* node, float startRotation, float endRotation, float time,
@@ -44,14 +45,15 @@ int FrameActionManager::CreateRotate(Engine::Transform* node, float startRotatio
   return Add(std::make_shared<FrameRotate>(node, startRotation, endRotation, time, std::move(callback), canPause));
 }
 
-int FrameActionManager::CreateTimer(float time, Action endCallBack, bool canPause, std::function<void(int)> updateCallBack,
-                                    int frameSpace) {
+int FrameActionManager::CreateTimer(float time, Action endCallBack, bool canPause,
+                                    std::function<void(int)> updateCallBack, int frameSpace) {
   if (time <= 0) {
     if (endCallBack) endCallBack();
     if (updateCallBack) updateCallBack(0);
     return 0;
   }
-  return Add(std::make_shared<FrameTimer>(time, std::move(endCallBack), canPause, std::move(updateCallBack), frameSpace));
+  return Add(
+      std::make_shared<FrameTimer>(time, std::move(endCallBack), canPause, std::move(updateCallBack), frameSpace));
 }
 
 int FrameActionManager::CreateRepeatTimer(float time, Action callback, int count, bool canPause) {
@@ -61,8 +63,8 @@ int FrameActionManager::CreateRepeatTimer(float time, Action callback, int count
 int FrameActionManager::CreateBessel1(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos,
                                       Engine::Vector3 c1, float time, Action callback,
                                       std::function<void(Engine::Vector2)> updateCallBack, bool canPause) {
-  return Add(std::make_shared<FrameBessel>(node, startPos, endPos, c1, time, std::move(callback), std::move(updateCallBack),
-                                           canPause));
+  return Add(std::make_shared<FrameBessel>(node, startPos, endPos, c1, time, std::move(callback),
+                                           std::move(updateCallBack), canPause));
 }
 
 int FrameActionManager::CreateBessel2(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos,
@@ -72,8 +74,8 @@ int FrameActionManager::CreateBessel2(Engine::Transform* node, Engine::Vector3 s
                                            std::move(updateCallBack), canPause));
 }
 
-int FrameActionManager::CreateBesselRotate1(Engine::Transform*, Engine::Vector3, Engine::Vector3, Engine::Vector3, float,
-                                            Action, bool) {
+int FrameActionManager::CreateBesselRotate1(Engine::Transform*, Engine::Vector3, Engine::Vector3, Engine::Vector3,
+                                            float, Action, bool) {
   return NoHandle;
 }
 

@@ -32,21 +32,22 @@ class FrameActionManager {
 
   static FrameActionManager& Instance();
 
-  int CreateMoveTo(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, float time, Action callback,
-                   Action updateCallback, bool canPause);
+  int CreateMoveTo(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, float time,
+                   Action callback, Action updateCallback, bool canPause);
   int CreateMoveDir(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, float length,
                     Action callback, Action updateCallback, bool canPause);
   int CreateRotate(Engine::Transform* node, float startRotation, float endRotation, float time, Action callback,
                    bool canPause);
   // A time of 0 or less schedules nothing: endCallBack, then updateCallBack(0), run now and 0 is returned.
-  int CreateTimer(float time, Action endCallBack, bool canPause, std::function<void(int)> updateCallBack, int frameSpace);
+  int CreateTimer(float time, Action endCallBack, bool canPause, std::function<void(int)> updateCallBack,
+                  int frameSpace);
   // count periods; -1 and 0 repeat for ever, other negative counts run one period.
   int CreateRepeatTimer(float time, Action callback, int count, bool canPause);
   int CreateBessel1(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, Engine::Vector3 c1,
                     float time, Action callback, std::function<void(Engine::Vector2)> updateCallBack, bool canPause);
   int CreateBessel2(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, Engine::Vector3 c1,
-                    Engine::Vector3 c2, float time, Action callback, std::function<void(Engine::Vector2)> updateCallBack,
-                    bool canPause);
+                    Engine::Vector3 c2, float time, Action callback,
+                    std::function<void(Engine::Vector2)> updateCallBack, bool canPause);
   // Schedule nothing and return NoHandle.
   int CreateBesselRotate1(Engine::Transform* node, Engine::Vector3 startPos, Engine::Vector3 endPos, Engine::Vector3 c1,
                           float time, Action callback, bool canPause);

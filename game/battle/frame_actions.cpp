@@ -28,12 +28,12 @@ Transform& Required(Transform* node) {
 
 }  // namespace
 
-FrameMove::FrameMove(Transform* node, Vector3 startPos, Vector3 endPos, float time, Action callback, Action updateCallback,
-                     bool canPause)
+FrameMove::FrameMove(Transform* node, Vector3 startPos, Vector3 endPos, float time, Action callback,
+                     Action updateCallback, bool canPause)
     : FrameMove(node, startPos, endPos, time, std::move(callback), std::move(updateCallback), canPause, 0) {}
 
-FrameMove::FrameMove(Transform* node, Vector3 startPos, Vector3 endPos, float time, Action callback, Action updateCallback,
-                     bool canPause, int)
+FrameMove::FrameMove(Transform* node, Vector3 startPos, Vector3 endPos, float time, Action callback,
+                     Action updateCallback, bool canPause, int)
     : FrameActionBase(time, std::move(callback), canPause, 1),
       _startPos(startPos),
       _endPos(endPos),
@@ -54,7 +54,8 @@ FrameMove::FrameMove(Transform* node, Vector3 startPos, Vector3 endPos, float ti
 
 void FrameMove::Update() {
   const float n = static_cast<float>(CurFrameNum);
-  Live(_moveNode).SetPosition({_startPos.x + static_cast<float>(_offsetX) * n, _startPos.y + static_cast<float>(_offsetY) * n,
+  Live(_moveNode).SetPosition({_startPos.x + static_cast<float>(_offsetX) * n,
+                               _startPos.y + static_cast<float>(_offsetY) * n,
                                _startPos.z + static_cast<float>(_offsetZ) * n});
   if (_updateCallback) _updateCallback();
 }
@@ -67,11 +68,13 @@ FrameMoveDir::FrameMoveDir(Transform* node, Vector3 startPos, Vector3 endPos, fl
   const double step = std::sqrt(_offsetX * _offsetX + _offsetY * _offsetY + _offsetZ * _offsetZ);
   const double steps = std::trunc(static_cast<double>(length) / step);
   if (step == 0 || !(steps >= -2147483648.0 && steps < 2147483648.0))
-    throw Engine::Exception::Argument("A move by direction needs distinct start and end positions and a finite length.");
+    throw Engine::Exception::Argument(
+        "A move by direction needs distinct start and end positions and a finite length.");
   FrameNum = static_cast<int>(steps);
 }
 
-FrameRotate::FrameRotate(Transform* node, float startRotation, float endRotation, float time, Action callback, bool canPause)
+FrameRotate::FrameRotate(Transform* node, float startRotation, float endRotation, float time, Action callback,
+                         bool canPause)
     : FrameActionBase(time, std::move(callback), canPause, 1),
       MoveNode(node),
       StartRotation(startRotation),
@@ -86,7 +89,8 @@ void FrameRotate::Update() {
 
 void FrameRotate::EndUpdate() { Live(MoveNode).Rotate({0, 0, EndRotation}); }
 
-FrameTimer::FrameTimer(float time, Action endCallBack, bool canPause, std::function<void(int)> updateCallBack, int frameSpace)
+FrameTimer::FrameTimer(float time, Action endCallBack, bool canPause, std::function<void(int)> updateCallBack,
+                       int frameSpace)
     : FrameActionBase(time, std::move(endCallBack), canPause, frameSpace), UpdateCallBack(std::move(updateCallBack)) {}
 
 void FrameTimer::Update() {
@@ -120,7 +124,8 @@ FrameBessel::FrameBessel(Transform* node, Vector3 startPos, Vector3 endPos, Vect
 void FrameBessel::Update() {
   using Framework::Utility::Helper::Bezier;
   const float t = static_cast<float>(CurFrameNum) / static_cast<float>(FrameNum);
-  const Vector3 next = Type == BesselType::One ? Bezier::GetPoint(StartPos, C1, EndPos, t) : Bezier::GetPoint(StartPos, C1, C2, EndPos, t);
+  const Vector3 next = Type == BesselType::One ? Bezier::GetPoint(StartPos, C1, EndPos, t)
+                                               : Bezier::GetPoint(StartPos, C1, C2, EndPos, t);
   Transform& node = Live(MoveNode);
   const Vector3 before = node.Position();
   node.SetPosition(next);

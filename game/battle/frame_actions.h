@@ -46,7 +46,8 @@ class FrameMoveDir : public FrameMove {
 // once more at the end update.
 class FrameRotate : public FrameActionBase {
  public:
-  FrameRotate(Engine::Transform* node, float startRotation, float endRotation, float time, Action callback, bool canPause);
+  FrameRotate(Engine::Transform* node, float startRotation, float endRotation, float time, Action callback,
+              bool canPause);
   void Update() override;
   void EndUpdate() override;
 

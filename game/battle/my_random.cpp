@@ -20,7 +20,8 @@ int32_t ShiftLeft(int32_t v, int bits) { return Wrap(static_cast<int64_t>(static
 
 }  // namespace
 
-MyRandom::MyRandom(int64_t seed_, int32_t min_, int32_t max_) : seed(seed_), min(min_), max(max_), dicSetup(kRoundTable) {
+MyRandom::MyRandom(int64_t seed_, int32_t min_, int32_t max_)
+    : seed(seed_), min(min_), max(max_), dicSetup(kRoundTable) {
   for (std::string_view piece : Framework::Customer::SplitViews(dicSetup, '*')) {
     auto pair = Framework::Customer::SplitViews(piece, ':');
     dicSetupObject.emplace(*Engine::ParseInt(pair.at(0)), *Engine::ParseInt(pair.at(1)));
@@ -43,42 +44,30 @@ int64_t MyRandom::getRoundArgs() const {
   if (auto it = dicSetupObject.find(roundInt); it != dicSetupObject.end()) return it->second;
   const int64_t r = roundInt;
   switch (r % 30) {
-    case 0:
-      return 488474;
+    case 0: return 488474;
     case 1:
-    case 3:
-      return r * 25 - 75850;
+    case 3: return r * 25 - 75850;
     case 2:
-    case 23:
-      return (r % 24) * 10 - 3430;
+    case 23: return (r % 24) * 10 - 3430;
     case 4:
-    case 29:
-      return (r % 85) / 3;
+    case 29: return (r % 85) / 3;
     case 5:
     case 20:
-    case 25:
-      return ((r % 33) * 3) % 90;
-    case 6:
-      return seed % 37;
+    case 25: return ((r % 33) * 3) % 90;
+    case 6: return seed % 37;
     case 8:
     case 11:
-    case 15:
-      return seed % 31 + (r % 37) * 3;
+    case 15: return seed % 31 + (r % 37) * 3;
     case 10:
-    case 18:
-      return seed / 245 - r % 33 + 345;
+    case 18: return seed / 245 - r % 33 + 345;
     case 12:
     case 16:
-    case 22:
-      return (seed / 8) % 21;
+    case 22: return (seed / 8) % 21;
     case 17:
-    case 24:
-      return (seed % 1000) * ((r / 234) % 63);
+    case 24: return (seed % 1000) * ((r / 234) % 63);
     case 26:
-    case 27:
-      return ((seed / r) % 23) * 358;
-    default:
-      return r;
+    case 27: return ((seed / r) % 23) * 358;
+    default: return r;
   }
 }
 
@@ -90,7 +79,8 @@ int64_t MyRandom::nextInt() {
   }
   const int64_t r = getRoundArgs();
   const int64_t n = static_cast<int64_t>(pool.size());
-  if (n == 0) throw Engine::Exception("System.ArgumentOutOfRangeException", "The range [min, max) holds no number to draw.");
+  if (n == 0)
+    throw Engine::Exception("System.ArgumentOutOfRangeException", "The range [min, max) holds no number to draw.");
   const int64_t range = Wrap(static_cast<int64_t>(max) - min);
   // Every product wraps as the runtime's int64 does; only the low 32 bits are kept.
   const uint64_t e64 = static_cast<uint64_t>((seed % 100)) * static_cast<uint64_t>(range) * static_cast<uint64_t>(n) +

@@ -52,7 +52,8 @@ void Call(std::string_view className, std::string_view funName, std::initializer
   Singleton s = Find(&domain, className);
   const Runtime::Method* method = s.type->FindMethod(funName, -1);
   if (method == nullptr)
-    throw Engine::Exception::NullReference(std::string(s.type->FullName()) + " has no method " + std::string(funName) + ".");
+    throw Engine::Exception::NullReference(std::string(s.type->FullName()) + " has no method " + std::string(funName) +
+                                           ".");
   method->Invoke(s.object, args);
 }
 
@@ -88,7 +89,8 @@ std::string BattleOutPut::TestHotDoField(std::string_view className, std::string
   Singleton s = Find(&domain, className);
   const Runtime::Field* field = s.type->FindField(fieldName);
   if (field == nullptr || !field->IsPublic())
-    throw Engine::Exception::NullReference(std::string(s.type->FullName()) + " has no public field " + std::string(fieldName) + ".");
+    throw Engine::Exception::NullReference(std::string(s.type->FullName()) + " has no public field " +
+                                           std::string(fieldName) + ".");
   Runtime::ObjectRef value = field->Get(field->IsStatic() ? Runtime::ObjectRef() : s.object);
   if (value.IsNull()) throw Engine::Exception::NullReference("The field " + std::string(fieldName) + " is null.");
   return value.ToString();

@@ -284,8 +284,9 @@ void LogViewer::AddLog(const std::string& condition, const std::string& stacktra
     if (fresh) {
       collapsedLogs.push_back(log);
       logsDic[*c][*s] = log;
-      (type == _LogType::Log ? numOfCollapsedLogs : type == _LogType::Warning ? numOfCollapsedLogsWarning
-                                                                              : numOfCollapsedLogsError)++;
+      (type == _LogType::Log       ? numOfCollapsedLogs
+       : type == _LogType::Warning ? numOfCollapsedLogsWarning
+                                   : numOfCollapsedLogsError)++;
     } else {
       logsDic[*c][*s]->count++;
     }
@@ -325,7 +326,8 @@ void LogViewer::SaveLogsToDevice() {
   static constexpr const char* kNames[] = {"Error", "Assert", "Warning", "Log", "Exception"};
   std::string text;
   for (const auto& log : logs)
-    text += std::string(kNames[static_cast<int>(log->logType)]) + "\n" + *log->condition + "\n" + *log->stacktrace + "\n";
+    text +=
+        std::string(kNames[static_cast<int>(log->logType)]) + "\n" + *log->condition + "\n" + *log->stacktrace + "\n";
   Engine::WriteFileAtomic(path, text);
 }
 

@@ -246,7 +246,8 @@ void LogViewer::DrawHotDo() {
   gui.SameLine();
   gui.TextField("##HotDo_Field", HotDo_Field);
   if (gui.Button("输出变量"))
-    RunHook("TestHotDoField", [&] { fieldOutputStr = funGroupStr = hooks.TestHotDoField(HotDo_ClassName, HotDo_Field); });
+    RunHook("TestHotDoField",
+            [&] { fieldOutputStr = funGroupStr = hooks.TestHotDoField(HotDo_ClassName, HotDo_Field); });
   gui.TextArea("##funGroupStr", funGroupStr, Width() - 16, Height() / 3);
   if (gui.Button("退出")) currentView = ReportView::Logs;
   gui.SameLine();

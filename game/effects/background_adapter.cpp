@@ -13,7 +13,8 @@ void BackgroundAdapter::UpdateScale() {
   const Engine::UI::CanvasScaler* scaler = _scaler.Get();
   const Engine::Vector2 reference = scaler ? scaler->referenceResolution : Engine::Vector2();
   if (scaler == nullptr || reference.x <= 0 || reference.y <= 0) {
-    if (!missingLogged_) Engine::Debug::LogError("BackgroundAdapter needs a canvas scaler with a reference resolution above it.", this);
+    if (!missingLogged_)
+      Engine::Debug::LogError("BackgroundAdapter needs a canvas scaler with a reference resolution above it.", this);
     missingLogged_ = true;
     return;
   }

@@ -4,11 +4,11 @@
 
 #include "engine/game_time.h"
 #include "engine/log.h"
+#include "engine/render/render_components.h"
 #include "engine/scene_object.h"
 #include "engine/smooth_damp.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
-#include "engine/render/render_components.h"
 #include "ui/material.h"
 #include "ui/rect_geometry.h"
 #include "ui/ui_transform.h"

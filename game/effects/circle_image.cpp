@@ -67,8 +67,7 @@ void CircleImage::AddVertex(Engine::UI::MeshBuilder& mesh, int n) {
 }
 
 void CircleImage::AddTriangle(Engine::UI::MeshBuilder& mesh, int n) {
-  for (int i = 1; i <= n; ++i)
-    mesh.AddTriangle(static_cast<uint32_t>(i), 0, static_cast<uint32_t>(i + 1));
+  for (int i = 1; i <= n; ++i) mesh.AddTriangle(static_cast<uint32_t>(i), 0, static_cast<uint32_t>(i + 1));
 }
 
 bool CircleImage::IsYInRang(Vector2 p, Vector3 a, Vector3 b) {
@@ -95,7 +94,8 @@ bool CircleImage::IsValid(Vector2 localPoint) const { return GetCrossPointNum(lo
 bool CircleImage::IsRaycastLocationValid(Vector2 sp, const Engine::Component* eventCamera) {
   const Engine::UI::UiTransform* rect = GetUiTransform();
   Vector2 local;
-  return rect != nullptr && Engine::UI::ScreenPointToLocal(*rect, sp, Engine::UI::AsCamera(eventCamera), local) && IsValid(local);
+  return rect != nullptr && Engine::UI::ScreenPointToLocal(*rect, sp, Engine::UI::AsCamera(eventCamera), local) &&
+         IsValid(local);
 }
 
 }  // namespace Kavra::Game

@@ -19,7 +19,8 @@ namespace UI {
 
 class ClickHuaBan : public Engine::Clonable<ClickHuaBan> {
  public:
-  static constexpr const char* kTemplatePath = "Assets/HotUpdateResources/Prefab/Effect/UI_Effect/Tap/TapParticle_HuaBan.prefab";
+  static constexpr const char* kTemplatePath =
+      "Assets/HotUpdateResources/Prefab/Effect/UI_Effect/Tap/TapParticle_HuaBan.prefab";
   using TemplateLoader = std::function<Engine::SceneObject*(const std::string& path)>;
 
   ClickHuaBan() { SetPasses(Engine::FramePass::LateUpdate); }

@@ -72,11 +72,13 @@ bool GuideOutMask::IsRaycastLocationValid(Engine::Vector2 sp, const Engine::Comp
   }
   if (Engine::Transform* circle = _circle.Get()) {
     Engine::Transform* parent = circle->Parent();
-    if (parent != nullptr && parent->Owner().ActiveSelf() && !circle->Owner().ActiveSelf()) circle->Owner().SetActive(true);
+    if (parent != nullptr && parent->Owner().ActiveSelf() && !circle->Owner().ActiveSelf())
+      circle->Owner().SetActive(true);
   }
   GuidCircleShaderMask* highlight = CircleShaderScript.Get();
   if (highlight == nullptr) {
-    if (!missingHighlightLogged_) Engine::Debug::LogError("GuideOutMask has no CircleShaderScript; it takes the events around its hole.", this);
+    if (!missingHighlightLogged_)
+      Engine::Debug::LogError("GuideOutMask has no CircleShaderScript; it takes the events around its hole.", this);
     missingHighlightLogged_ = true;
     return true;
   }
@@ -91,8 +93,10 @@ void GuideOutMask::SetNewHollowOutRect(Engine::UI::UiTransform* rt, Engine::UI::
   SetMaterialDirty();
   GuidCircleShaderMask* highlight = CircleShaderScript.Get();
   if (highlight == nullptr) return;
-  if (inner_trans.Get() == nullptr) highlight->SetNewHollowOutRect();
-  else highlight->SetMaskHollowRect(sizeRT != nullptr ? sizeRT : rt);
+  if (inner_trans.Get() == nullptr)
+    highlight->SetNewHollowOutRect();
+  else
+    highlight->SetMaskHollowRect(sizeRT != nullptr ? sizeRT : rt);
 }
 
 }  // namespace Kavra::Game

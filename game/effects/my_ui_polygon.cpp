@@ -65,7 +65,8 @@ void MyUIPolygon::SetVbo(const Vector2 (&vertices)[4], const Vector2 (&uvs)[4]) 
 void MyUIPolygon::OnPopulateMesh(Engine::UI::MeshBuilder& mesh) {
   mesh.Clear();
   if (sides < 3 || VerticesDistances.size() <= static_cast<size_t>(sides)) {
-    if (!invalidLogged_) Engine::Debug::LogError("MyUIPolygon needs 3 sides or more and a distance per side; it draws nothing.", this);
+    if (!invalidLogged_)
+      Engine::Debug::LogError("MyUIPolygon needs 3 sides or more and a distance per side; it draws nothing.", this);
     invalidLogged_ = true;
     return;
   }

@@ -36,7 +36,8 @@ void NewPlayerCircleShaderMask::SetNewHollowOutRect(int value) {
 
 void NewPlayerCircleShaderMask::SetCenterVec(Engine::Vector3 center) {
   StopAnimation();
-  if (Engine::UI::Material* material = HighlightMaterial()) material->SetVector("_Center", {center.x, center.y, center.z, 0});
+  if (Engine::UI::Material* material = HighlightMaterial())
+    material->SetVector("_Center", {center.x, center.y, center.z, 0});
 }
 
 // --- NewPlayerOutMask -----------------------------------------------------------------------------------------

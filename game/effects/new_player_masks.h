@@ -25,7 +25,9 @@ namespace Kavra::Game {
 class NewPlayerCircleShaderMask : public Engine::Clonable<NewPlayerCircleShaderMask, CircleHighlight> {
  public:
   // The material is taken from the image only when none is known yet.
-  void SetMaskHollowRect(Engine::UI::UiTransform* p_TargetRect, float scaler) { SetTarget(p_TargetRect, scaler, false); }
+  void SetMaskHollowRect(Engine::UI::UiTransform* p_TargetRect, float scaler) {
+    SetTarget(p_TargetRect, scaler, false);
+  }
   void SetNewHollowOutRect(int value);
   void SetCenterVec(Engine::Vector3 center);
 

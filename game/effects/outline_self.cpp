@@ -46,11 +46,18 @@ UiVertex SetNewPosAndUV(UiVertex v, float w, Vector2 centre, Vector2 xEdge, Vect
 }  // namespace
 
 Outline_Self::Outline_Self(const Outline_Self& other)
-    : Clonable(other), bUseTextGradient(other.bUseTextGradient), textGradient(other.textGradient),
-      outlineColor(other.outlineColor), outlineWidth(other.outlineWidth), bUseShadow(other.bUseShadow),
-      bShadowAlphaStand(other.bShadowAlphaStand), bUseShadowGradient(other.bUseShadowGradient),
-      shadowGradient(other.shadowGradient), shadowOutlineColor(other.shadowOutlineColor),
-      shadowOutlineOffset(other.shadowOutlineOffset), shadowOutlineWidth(other.shadowOutlineWidth) {}
+    : Clonable(other),
+      bUseTextGradient(other.bUseTextGradient),
+      textGradient(other.textGradient),
+      outlineColor(other.outlineColor),
+      outlineWidth(other.outlineWidth),
+      bUseShadow(other.bUseShadow),
+      bShadowAlphaStand(other.bShadowAlphaStand),
+      bUseShadowGradient(other.bUseShadowGradient),
+      shadowGradient(other.shadowGradient),
+      shadowOutlineColor(other.shadowOutlineColor),
+      shadowOutlineOffset(other.shadowOutlineOffset),
+      shadowOutlineWidth(other.shadowOutlineWidth) {}
 
 Outline_Self::~Outline_Self() {
   if (!madeMaterial_.empty()) Engine::UI::Material::Destroy(madeMaterial_);
@@ -128,10 +135,12 @@ void Outline_Self::SetShaderParams() {
   material->SetFloat("_ShadowOutlineWidth", shadowOutlineWidth);
 }
 
-const Engine::Gradient& Outline_Self::GradientOr(const std::optional<Engine::Gradient>& gradient, const char* what) const {
+const Engine::Gradient& Outline_Self::GradientOr(const std::optional<Engine::Gradient>& gradient,
+                                                 const char* what) const {
   static const Engine::Gradient white;
   if (gradient) return *gradient;
-  if (!gradientWarned_) Engine::Debug::LogWarning(std::string("Outline_Self has no ") + what + "; white stands in.", this);
+  if (!gradientWarned_)
+    Engine::Debug::LogWarning(std::string("Outline_Self has no ") + what + "; white stands in.", this);
   gradientWarned_ = true;
   return white;
 }
@@ -144,7 +153,8 @@ void Outline_Self::ModifyMesh(Engine::UI::MeshBuilder& mesh) {
     mesh.GetTriangleStream(shadow_);
     _ProcessVertices(shadow_, shadowOutlineWidth);
     const Engine::Gradient& gradient = GradientOr(shadowGradient, "shadow gradient");
-    const Engine::Color key = gradient.ColorKeys().empty() ? Engine::Color::White() : gradient.ColorKeys().front().color;
+    const Engine::Color key =
+        gradient.ColorKeys().empty() ? Engine::Color::White() : gradient.ColorKeys().front().color;
     ApplayShadow(shadow_, Engine::Color32(key));
     if (bUseShadowGradient) ApplyGradient(shadow_, gradient);
   }

@@ -164,14 +164,17 @@ void AddAction(int64_t part) {
 int32_t CreateMoveTo(ObjectRef node, Vector3 startPos, Vector3 endPos, float time, ObjectRef callback,
                      ObjectRef updateCallback, bool canPause) {
   Callbacks c;
-  return c.Bind(M().CreateMoveTo(NodeOf(node), startPos, endPos, time, c.Of<>(callback), c.Of<>(updateCallback), canPause));
+  return c.Bind(
+      M().CreateMoveTo(NodeOf(node), startPos, endPos, time, c.Of<>(callback), c.Of<>(updateCallback), canPause));
 }
 int32_t CreateMoveDir(ObjectRef node, Vector3 startPos, Vector3 endPos, float length, ObjectRef callback,
                       ObjectRef updateCallback, bool canPause) {
   Callbacks c;
-  return c.Bind(M().CreateMoveDir(NodeOf(node), startPos, endPos, length, c.Of<>(callback), c.Of<>(updateCallback), canPause));
+  return c.Bind(
+      M().CreateMoveDir(NodeOf(node), startPos, endPos, length, c.Of<>(callback), c.Of<>(updateCallback), canPause));
 }
-int32_t CreateRotate(ObjectRef node, float startRotation, float endRotation, float time, ObjectRef callback, bool canPause) {
+int32_t CreateRotate(ObjectRef node, float startRotation, float endRotation, float time, ObjectRef callback,
+                     bool canPause) {
   Callbacks c;
   return c.Bind(M().CreateRotate(NodeOf(node), startRotation, endRotation, time, c.Of<>(callback), canPause));
 }
@@ -186,8 +189,8 @@ int32_t CreateRepeatTimer(float time, ObjectRef callback, int32_t count, bool ca
 int32_t CreateBessel1(ObjectRef node, Vector3 startPos, Vector3 endPos, Vector3 c1, float time, ObjectRef callback,
                       ObjectRef updateCallBack, bool canPause) {
   Callbacks c;
-  return c.Bind(M().CreateBessel1(NodeOf(node), startPos, endPos, c1, time, c.Of<>(callback), c.Of<Vector2>(updateCallBack),
-                                  canPause));
+  return c.Bind(M().CreateBessel1(NodeOf(node), startPos, endPos, c1, time, c.Of<>(callback),
+                                  c.Of<Vector2>(updateCallBack), canPause));
 }
 int32_t CreateBessel2(ObjectRef node, Vector3 startPos, Vector3 endPos, Vector3 c1, Vector3 c2, float time,
                       ObjectRef callback, ObjectRef updateCallBack, bool canPause) {
@@ -211,12 +214,18 @@ std::vector<int32_t> PendingHandles() { return M().PendingHandles(); }
 
 using Framework::Utility::Helper::Bezier;
 Vector3 GetPoint3(Vector3 p0, Vector3 p1, Vector3 p2, float t) { return Bezier::GetPoint(p0, p1, p2, t); }
-Vector3 GetPoint4(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) { return Bezier::GetPoint(p0, p1, p2, p3, t); }
-Vector3 GetFirstDerivative3(Vector3 p0, Vector3 p1, Vector3 p2, float t) { return Bezier::GetFirstDerivative(p0, p1, p2, t); }
+Vector3 GetPoint4(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+  return Bezier::GetPoint(p0, p1, p2, p3, t);
+}
+Vector3 GetFirstDerivative3(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
+  return Bezier::GetFirstDerivative(p0, p1, p2, t);
+}
 Vector3 GetFirstDerivative4(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
   return Bezier::GetFirstDerivative(p0, p1, p2, p3, t);
 }
-float CalculateCalculusValue(float t, Vector2 a, Vector2 b, Vector2 c) { return Bezier::CalculateCalculusValue(t, a, b, c); }
+float CalculateCalculusValue(float t, Vector2 a, Vector2 b, Vector2 c) {
+  return Bezier::CalculateCalculusValue(t, a, b, c);
+}
 float GetCurveLenght(Vector2 a, Vector2 b, Vector2 c) { return Bezier::GetCurveLenght(a, b, c); }
 
 // --- Path search --------------------------------------------------------------------------------------
@@ -232,7 +241,8 @@ std::vector<double> Execute(std::vector<int32_t> cells, int32_t rows, int32_t co
     grid.columns = columns;
     grid.cells = std::move(cells);
   }
-  auto node = AStar::Instance().Execute(hasMap ? &grid : nullptr, srcX, srcY, distX, distY, unreachableVal, allowDiagonal);
+  auto node =
+      AStar::Instance().Execute(hasMap ? &grid : nullptr, srcX, srcY, distX, distY, unreachableVal, allowDiagonal);
   std::vector<double> chain;
   for (const AStar::ANode* n = node.get(); n; n = n->parent.get())
     chain.insert(chain.end(), {double(n->point.x), double(n->point.y), n->fn, n->gn, n->hn});
@@ -310,16 +320,17 @@ void RegisterBattleIcalls(Runtime::IcallRegistry& registry) {
                    Icall<&ActionPause>("PauseNative"),
                    Icall<&ActionResume>("ResumeNative"),
                });
-  registry.Add("Framework.Utility.Helper.Bezier",
-               {
-                   Icall<&GetPoint3>("GetPoint(Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
-                   Icall<&GetPoint4>("GetPoint(Engine.Vector3,Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
-                   Icall<&GetFirstDerivative3>("GetFirstDerivative(Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
-                   Icall<&GetFirstDerivative4>(
-                       "GetFirstDerivative(Engine.Vector3,Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
-                   Icall<&CalculateCalculusValue>("CalculateCalculusValue"),
-                   Icall<&GetCurveLenght>("GetCurveLenght"),
-               });
+  registry.Add(
+      "Framework.Utility.Helper.Bezier",
+      {
+          Icall<&GetPoint3>("GetPoint(Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
+          Icall<&GetPoint4>("GetPoint(Engine.Vector3,Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
+          Icall<&GetFirstDerivative3>("GetFirstDerivative(Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
+          Icall<&GetFirstDerivative4>(
+              "GetFirstDerivative(Engine.Vector3,Engine.Vector3,Engine.Vector3,Engine.Vector3,single)"),
+          Icall<&CalculateCalculusValue>("CalculateCalculusValue"),
+          Icall<&GetCurveLenght>("GetCurveLenght"),
+      });
   registry.Add("AStar", {
                             Icall<&Execute>("ExecuteNative"),
                             Icall<&Distance>("Distance"),

@@ -23,7 +23,8 @@ using Runtime::ObjectRef;
 template <class T>
 T& Native(ObjectRef face) {
   auto* native = dynamic_cast<T*>(Runtime::EngineObjectOf(face));
-  if (native == nullptr) throw Engine::Exception::NullReference("The component behind this managed face no longer exists.");
+  if (native == nullptr)
+    throw Engine::Exception::NullReference("The component behind this managed face no longer exists.");
   return *native;
 }
 // Null for null; a transform that is not an interface rect is refused.
@@ -71,8 +72,9 @@ void DrawWith(ObjectRef polygon, int32_t sides, float rotation) {
 void RegisterEffectIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
   registry.Add("GuideOutMask", {Icall<&SetAction>("SetActionNative"), Icall<&SetHole>("SetHoleNative")});
-  registry.Add("NewPlayerOutMask", {Icall<&SetCircleArea>("SetCircleAreaNative"), Icall<&ClearCircleArea>("ClearCircleAreaNative"),
-                                    Icall<&MaxCircleArea>("MaxCircleAreaNative")});
+  registry.Add("NewPlayerOutMask",
+               {Icall<&SetCircleArea>("SetCircleAreaNative"), Icall<&ClearCircleArea>("ClearCircleAreaNative"),
+                Icall<&MaxCircleArea>("MaxCircleAreaNative")});
   registry.Add("MyUIPolygon", {Icall<&Draw>("DrawNative"), Icall<&ClearDistances>("ClearDistancesNative"),
                                Icall<&AddDistance>("AddDistanceNative"), Icall<&DrawWith>("DrawWithNative")});
 }

@@ -33,7 +33,8 @@ using Runtime::ObjectRef;
 // A table object of game code; its rows live on the managed side.
 class ManagedCsv final : public BasicCsv {
  public:
-  ManagedCsv(ObjectRef table, std::string className) : table_(Runtime::GcHandle::Strong(table)), className_(std::move(className)) {}
+  ManagedCsv(ObjectRef table, std::string className)
+      : table_(Runtime::GcHandle::Strong(table)), className_(std::move(className)) {}
   void AnalysisCsv(const std::vector<std::string>&, const Action&) override {
     throw Engine::Exception::InvalidOperation("A table of game code reads its rows in game code.");
   }
@@ -63,7 +64,9 @@ std::vector<int32_t> Flatten(const IntGrid& grid) {
 std::vector<int32_t> ToInt2ArrayFlat(std::string text) { return Flatten(CustomerGenCsv::ToInt2Array(text)); }
 std::vector<int32_t> ToAutoInt2ArrayFlat(std::string text) { return Flatten(CustomerGenCsv::ToAutoInt2Array(text)); }
 std::string GetPropertyType(std::string tag) { return CustomerGenCsv::GetPropertyType(tag); }
-std::string GetTransformFunc(std::string type, std::string value) { return CustomerGenCsv::GetTransformFunc(type, value); }
+std::string GetTransformFunc(std::string type, std::string value) {
+  return CustomerGenCsv::GetTransformFunc(type, value);
+}
 
 std::vector<std::string> ConfigPaths() {
   const auto& c = Framework::Customer::CustomerConfig::Get();
@@ -105,7 +108,9 @@ std::optional<std::string> ReadCsv(std::string key) {
   CsvReader::ReadCsv(key, [&](const std::string& t) { text = t; });
   return text;
 }
-std::string ReadCsvWithPathIn(std::string name, std::string directory) { return CsvReader::ReadCsvWithPath(name, directory); }
+std::string ReadCsvWithPathIn(std::string name, std::string directory) {
+  return CsvReader::ReadCsvWithPath(name, directory);
+}
 std::string ReadCsvWithPath(std::string path) { return CsvReader::ReadCsvWithPath(path); }
 std::optional<std::vector<std::string>> ToListWithDeleteFirstLines(std::string text, int32_t count) {
   return CsvReader::ToListWithDeleteFirstLines(text, count);

@@ -22,8 +22,10 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
   std::vector<size_t> separators;
   size_t quotes = 0;
   for (size_t i = line.size(); i-- > 0;) {
-    if (line[i] == '"') ++quotes;
-    else if (line[i] == ',' && quotes % 2 == 0) separators.push_back(i);
+    if (line[i] == '"')
+      ++quotes;
+    else if (line[i] == ',' && quotes % 2 == 0)
+      separators.push_back(i);
   }
   std::vector<std::string_view> cells;
   cells.reserve(separators.size() + 1);
@@ -38,7 +40,8 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
 
 std::string ExactValue(std::string_view cell) {
   if (cell.empty()) return {};
-  if (cell.front() == '"' && cell.back() == '"') cell = cell.size() >= 2 ? cell.substr(1, cell.size() - 2) : std::string_view();
+  if (cell.front() == '"' && cell.back() == '"')
+    cell = cell.size() >= 2 ? cell.substr(1, cell.size() - 2) : std::string_view();
   std::string value;
   value.reserve(cell.size());
   for (size_t i = 0; i < cell.size(); ++i) {

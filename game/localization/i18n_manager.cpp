@@ -129,7 +129,8 @@ void I18NManager::AddText(I18NText& lt) {
 
 void I18NManager::RemoveText(I18NText& lt) {
   if (!S().texts) return;
-  std::erase_if(*S().texts, [&lt](const Engine::ObjectRef<I18NText>& t) { return t.Get() == &lt || t.Get() == nullptr; });
+  std::erase_if(*S().texts,
+                [&lt](const Engine::ObjectRef<I18NText>& t) { return t.Get() == &lt || t.Get() == nullptr; });
 }
 
 size_t I18NManager::TextCount() { return S().texts ? S().texts->size() : 0; }

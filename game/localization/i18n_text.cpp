@@ -2,9 +2,9 @@
 
 #include "core/time_mgr.h"
 #include "engine/component_registry.h"
-#include "engine/scene_object.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
+#include "engine/scene_object.h"
 #include "game/localization/i18n_manager.h"
 #include "game/localization/text_format.h"
 

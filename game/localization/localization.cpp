@@ -29,7 +29,8 @@ State& S() {
 }
 
 void ReadTable(PhraseTable& table) {
-  auto* asset = AssetMgr::Load<Engine::TextFile>(Localization::CsvLoc, Vessa::AssetComponentConfig::DefaultBundlePackageName);
+  auto* asset =
+      AssetMgr::Load<Engine::TextFile>(Localization::CsvLoc, Vessa::AssetComponentConfig::DefaultBundlePackageName);
   if (asset == nullptr) {
     Log::PrintError("Localization模块无效，因为没有获取到表格文件");
     return;
@@ -47,7 +48,7 @@ const PhraseTable* Localization::Table() { return S().phrases ? &*S().phrases : 
 void Localization::Init() {
   S().phrases.emplace();
   ChangeLanguage(Engine::StoredSettings::HasKey(LanguageSetting) ? Engine::StoredSettings::GetString(LanguageSetting)
-                                                                  : Engine::Culture::Name());
+                                                                 : Engine::Culture::Name());
   try {
     ReadTable(*S().phrases);
   } catch (...) {

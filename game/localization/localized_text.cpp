@@ -2,8 +2,8 @@
 
 #include "core/time_mgr.h"
 #include "engine/component_registry.h"
-#include "engine/scene_object.h"
 #include "engine/scene_file.h"
+#include "engine/scene_object.h"
 #include "game/localization/localization.h"
 
 namespace Kavra::Core {

@@ -31,14 +31,15 @@ void ReadPhraseTable(std::string_view text, std::string_view name, const PhraseT
   for (size_t n = format.firstDataLine; n < lines.size(); ++n) {
     rows.push_back(CsvText::SplitCells(lines[n]));
     if (rows.back().size() < header.size())
-      report(where + ": line " + std::to_string(n + 1) + " has " + std::to_string(rows.back().size()) + " cells, the header " +
-             std::to_string(header.size()) + "; the missing ones are empty");
+      report(where + ": line " + std::to_string(n + 1) + " has " + std::to_string(rows.back().size()) +
+             " cells, the header " + std::to_string(header.size()) + "; the missing ones are empty");
   }
   std::vector<std::string> seen;
   for (size_t column = format.firstLanguageColumn; column < header.size(); ++column) {
     std::string language = LanguageCode(header[column], format.underscoreToDash);
     if (std::find(seen.begin(), seen.end(), language) != seen.end()) {
-      report(where + ": the language " + language + " is given twice; column " + std::to_string(column + 1) + " is skipped");
+      report(where + ": the language " + language + " is given twice; column " + std::to_string(column + 1) +
+             " is skipped");
       continue;
     }
     seen.push_back(language);
@@ -47,12 +48,13 @@ void ReadPhraseTable(std::string_view text, std::string_view name, const PhraseT
     if (format.mergeInto) {
       target = table.Find(language);
       if (target == nullptr) {
-        report(where + ": the language " + language + " is not in the interface table; column " + std::to_string(column + 1) +
-               " is skipped");
+        report(where + ": the language " + language + " is not in the interface table; column " +
+               std::to_string(column + 1) + " is skipped");
         continue;
       }
     } else if (table.Find(language) != nullptr) {
-      report(where + ": the language " + language + " is in the table already; column " + std::to_string(column + 1) + " is skipped");
+      report(where + ": the language " + language + " is in the table already; column " + std::to_string(column + 1) +
+             " is skipped");
       continue;
     }
     PhraseTable::Phrases& phrases = target != nullptr ? *target : own;

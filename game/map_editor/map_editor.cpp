@@ -22,7 +22,8 @@ void MapEditor::Init(int mapId) {
   _battleMapRow = CsvAssistant::GetBattleMapCsv()->GetRowByKey(mapId);
   if (!_battleMapRow) throw Engine::Exception::NullReference("No battle map " + std::to_string(mapId) + ".");
   if (Engine::SpriteRenderer* background = bg.Get())
-    background->sprite = MapEditorUtil::Instance().LoadSpriteAsset("Assets/HotUpdateResources/UI/Wd/MapImg/" + _battleMapRow->MapName + ".png");
+    background->sprite = MapEditorUtil::Instance().LoadSpriteAsset("Assets/HotUpdateResources/UI/Wd/MapImg/" +
+                                                                   _battleMapRow->MapName + ".png");
   ClearMap();
   InitTileMap();
   if (MapUI* ui = UI()) ui->Init();
@@ -79,7 +80,8 @@ void MapEditor::loadTile(float mapW, float mapH) {
   YNum = geometry_->YNum;
   LeftDownPos = geometry_->LeftDownPos;
   Engine::Camera* camera = Engine::Camera::Main();
-  MapData = geometry_->Blocking(camera ? camera->orthographicSize : 0.0f, _battleMapRow->MapDownTile, _battleMapRow->MapTopTile);
+  MapData = geometry_->Blocking(camera ? camera->orthographicSize : 0.0f, _battleMapRow->MapDownTile,
+                                _battleMapRow->MapTopTile);
   DrawTileMapItem();
 }
 
@@ -92,7 +94,8 @@ void MapEditor::DrawTileMapItem() {
       SceneObject& tile = SceneObject::Create(std::to_string(y) + "_" + std::to_string(x));
       auto& sprite = tile.AddComponent<Engine::SpriteRenderer>();
       sprite.sortingLayerName = "UI";
-      sprite.sprite = MapEditorUtil::TileSprite(MapData[y][x] == 1 ? MapEditorUtil::BlockedTile : MapEditorUtil::UsableTile);
+      sprite.sprite =
+          MapEditorUtil::TileSprite(MapData[y][x] == 1 ? MapEditorUtil::BlockedTile : MapEditorUtil::UsableTile);
       Engine::Transform& t = tile.GetTransform();
       t.SetLocalScale({ItemW / 10, ItemW / 10, ItemW / 10});
       t.SetPosition({LeftDownPos.x + ItemWPos * x + ItemWPos / 2, LeftDownPos.y + ItemWPos * y + ItemWPos / 2, 0});
@@ -219,7 +222,8 @@ void MapEditor::RefreshOccTile() {
     const Tile at{static_cast<int>(*x), static_cast<int>(*y)};
     if (!Geometry().Contains(at) || MapData[at.y][at.x] == 1) continue;
     if (auto* sprite = tile.GetComponent<Engine::SpriteRenderer>())
-      sprite->sprite = MapEditorUtil::TileSprite(tileOccList.Holds(at) ? MapEditorUtil::OccupiedTile : MapEditorUtil::UsableTile);
+      sprite->sprite =
+          MapEditorUtil::TileSprite(tileOccList.Holds(at) ? MapEditorUtil::OccupiedTile : MapEditorUtil::UsableTile);
   }
 }
 

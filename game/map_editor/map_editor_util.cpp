@@ -60,7 +60,8 @@ Engine::SceneObject& MapEditorUtil::CreateTileItem() const {
 std::shared_ptr<const Engine::Sprite> MapEditorUtil::LoadSpriteAsset(std::string_view path) const {
   if (spriteLoader) return spriteLoader(path);
   const bool background = path.find("/MapImg/") != std::string_view::npos;
-  return std::make_shared<Engine::Sprite>(Engine::Sprite{std::string(path), background ? Engine::Vector2{19.2f, 10.8f} : Engine::Vector2{1, 1}});
+  return std::make_shared<Engine::Sprite>(
+      Engine::Sprite{std::string(path), background ? Engine::Vector2{19.2f, 10.8f} : Engine::Vector2{1, 1}});
 }
 
 std::shared_ptr<const Engine::SkeletonData> MapEditorUtil::LoadSkeletonAsset(std::string_view path) const {

@@ -28,7 +28,8 @@ class MapEditorUtil {
   std::vector<Kavra::MapEditing::Tile> GetTileGroup(Kavra::MapEditing::Tile anchor, int mapElementId) const;
   // The element's look at (x, y, 0), scale 1; null for an unknown element id.
   Engine::SceneObject* CreateMapElement(int mapElementId, Engine::Vector2 position) const;
-  Engine::SkeletonAnimation& CreateSkeleton(const std::string& resName, std::shared_ptr<const Engine::SkeletonData> asset,
+  Engine::SkeletonAnimation& CreateSkeleton(const std::string& resName,
+                                            std::shared_ptr<const Engine::SkeletonData> asset,
                                             const RoleSkeletonRow& row) const;
   // An object with a sprite renderer without sprite on the sorting layer "UI".
   Engine::SceneObject& CreateTileItem() const;

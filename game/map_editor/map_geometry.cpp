@@ -48,7 +48,8 @@ Engine::Vector2 MapGeometry::TileCentre(Tile p) const {
 }
 
 Tile MapGeometry::CalTileVec(Engine::Vector2 position) const {
-  return {Truncate(std::fabs(position.x - LeftDownPos.x) / ItemWPos), Truncate(std::fabs(position.y - LeftDownPos.y) / ItemWPos)};
+  return {Truncate(std::fabs(position.x - LeftDownPos.x) / ItemWPos),
+          Truncate(std::fabs(position.y - LeftDownPos.y) / ItemWPos)};
 }
 
 std::vector<std::vector<int>> MapGeometry::Blocking(float orthographicSize, int mapDownTile, int mapTopTile) const {
@@ -83,7 +84,9 @@ void TileOccupancy::Remove(const std::vector<Tile>& tiles) {
   }
 }
 
-bool TileOccupancy::Holds(Tile tile) const { return std::find(entries_.begin(), entries_.end(), tile) != entries_.end(); }
+bool TileOccupancy::Holds(Tile tile) const {
+  return std::find(entries_.begin(), entries_.end(), tile) != entries_.end();
+}
 
 bool CheckValid(Tile tile, const std::vector<std::vector<int>>& mapData, const TileOccupancy& occupancy) {
   if (occupancy.Holds(tile)) return false;

@@ -7,8 +7,8 @@
 namespace Framework::Skeleton {
 
 namespace {
-constexpr std::string_view kMethods[AnimEventListener::Count] = {"AniOnEnterEvent", "AniOnExistEvent", "OnDispatchShow",
-                                                                 "Begin",           "End",             "Loop"};
+constexpr std::string_view kMethods[AnimEventListener::Count] = {
+    "AniOnEnterEvent", "AniOnExistEvent", "OnDispatchShow", "Begin", "End", "Loop"};
 }
 
 void AnimEventListener::Register() {

@@ -48,9 +48,10 @@ ActionCallback Relay(ObjectRef callback) {
 }
 
 SkeletonArgs Args(std::string idText, std::string name, int32_t layer, int32_t sortingOrder, uint64_t parent,
-                  Engine::Vector2 localPosition, Engine::Vector2 localScale, std::string skinName, int32_t orientation) {
-  SkeletonArgs args{std::move(idText), std::move(name), layer, sortingOrder, nullptr, localPosition, localScale,
-                    std::move(skinName), orientation};
+                  Engine::Vector2 localPosition, Engine::Vector2 localScale, std::string skinName,
+                  int32_t orientation) {
+  SkeletonArgs args{std::move(idText), std::move(name),     layer,      sortingOrder, nullptr, localPosition,
+                    localScale,        std::move(skinName), orientation};
   if (parent != 0) args.Parent = &LiveObject<Engine::Transform>(parent);
   return args;
 }
@@ -81,7 +82,8 @@ void SetText(uint64_t id, int32_t field, std::string value) {
   });
 }
 int32_t GetInt(uint64_t id, int32_t field) {
-  return OnWrapper(id, [&](auto& w) { return field == kOrientation ? w.Orientation : static_cast<int32_t>(w._faceDir); });
+  return OnWrapper(id,
+                   [&](auto& w) { return field == kOrientation ? w.Orientation : static_cast<int32_t>(w._faceDir); });
 }
 void SetInt(uint64_t id, int32_t field, int32_t value) {
   OnWrapper(id, [&](auto& w) {
@@ -94,8 +96,12 @@ void SetInt(uint64_t id, int32_t field, int32_t value) {
 float GetDefaultMix(uint64_t id) {
   return OnWrapper(id, [](auto& w) { return w.skeletonDataAsset ? w.skeletonDataAsset->defaultMix : 0.0f; });
 }
-void SetSkin(uint64_t id, std::string skin) { OnWrapper(id, [&](auto& w) { w.SetSkin(skin); }); }
-void SetTimeScale(uint64_t id, float scale) { OnWrapper(id, [&](auto& w) { w.SetTimeScale(scale); }); }
+void SetSkin(uint64_t id, std::string skin) {
+  OnWrapper(id, [&](auto& w) { w.SetSkin(skin); });
+}
+void SetTimeScale(uint64_t id, float scale) {
+  OnWrapper(id, [&](auto& w) { w.SetTimeScale(scale); });
+}
 void SetDirection(uint64_t id, int32_t dir) {
   OnWrapper(id, [&](auto& w) { w.SetDirection(static_cast<SkeletonFaceDir>(dir)); });
 }
@@ -112,7 +118,9 @@ float DoAction(uint64_t id, std::string name, bool loop, int32_t track, float sc
 float AddAction(uint64_t id, std::string name, bool loop, int32_t track, ObjectRef callback) {
   return OnWrapper(id, [&](auto& w) { return w.AddAction(name, loop, track, Relay(callback)); });
 }
-void ClearTrack(uint64_t id) { OnWrapper(id, [](auto& w) { w.ClearTrack(); }); }
+void ClearTrack(uint64_t id) {
+  OnWrapper(id, [](auto& w) { w.ClearTrack(); });
+}
 void InitSkeleton(uint64_t id, std::string idText, std::string name, int32_t layer, int32_t sortingOrder,
                   uint64_t parent, Engine::Vector2 localPosition, Engine::Vector2 localScale, std::string skinName,
                   int32_t orientation) {
@@ -145,13 +153,13 @@ void SetEventFunc(uint64_t id, int32_t event, ObjectRef action) {
 
 void RegisterSkeletonIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
-  registry.Add("Framework.Skeleton.SkeletonWrapper",
-               {Icall<&GetText>("GetText"), Icall<&SetText>("SetText"), Icall<&GetInt>("GetInt"),
-                Icall<&SetInt>("SetInt"), Icall<&GetDefaultMix>("GetDefaultMix"), Icall<&SetSkin>("SetSkinNative"),
-                Icall<&SetTimeScale>("SetTimeScaleNative"), Icall<&SetDirection>("SetDirectionNative"),
-                Icall<&SetAction>("SetActionNative"), Icall<&DoAction>("DoActionNative"),
-                Icall<&AddAction>("AddActionNative"), Icall<&ClearTrack>("ClearTrackNative"),
-                Icall<&InitSkeleton>("InitSkeletonNative")});
+  registry.Add(
+      "Framework.Skeleton.SkeletonWrapper",
+      {Icall<&GetText>("GetText"), Icall<&SetText>("SetText"), Icall<&GetInt>("GetInt"), Icall<&SetInt>("SetInt"),
+       Icall<&GetDefaultMix>("GetDefaultMix"), Icall<&SetSkin>("SetSkinNative"),
+       Icall<&SetTimeScale>("SetTimeScaleNative"), Icall<&SetDirection>("SetDirectionNative"),
+       Icall<&SetAction>("SetActionNative"), Icall<&DoAction>("DoActionNative"), Icall<&AddAction>("AddActionNative"),
+       Icall<&ClearTrack>("ClearTrackNative"), Icall<&InitSkeleton>("InitSkeletonNative")});
   registry.Add("Framework.Skeleton.SkeletonObject",
                {Icall<&EnableMeshRender>("EnableMeshRenderNative"), Icall<&ChangeRed>("ChangeRedNative"),
                 Icall<&SetMohu>("SetMohuNative")});

@@ -51,7 +51,9 @@ void SkeletonObject::ReportMissingForSet(const std::string& message) const { Log
 
 // --- SkeletonUIObject ---------------------------------------------------------------------------------
 
-void SkeletonUIObject::Register() { Engine::ComponentRegistry::Get().Register<SkeletonUIObject>(std::string(TypeName_)); }
+void SkeletonUIObject::Register() {
+  Engine::ComponentRegistry::Get().Register<SkeletonUIObject>(std::string(TypeName_));
+}
 
 void SkeletonUIObject::OnWake() {
   if (skeletonDataAsset) Initialize(false);
@@ -85,7 +87,8 @@ void SkeletonUIObject::InitSkeleton(const SkeletonArgs& args) {
 
 void SkeletonUIObject::ClearTrack() { RequireState().ClearListenerNotifications(); }
 
-void SkeletonUIObject::updateSkeleton(std::string_view actName, float startRate, float endRate, bool loop, float tScale) {
+void SkeletonUIObject::updateSkeleton(std::string_view actName, float startRate, float endRate, bool loop,
+                                      float tScale) {
   Engine::TrackEntry& entry = RequireState().SetAnimation(0, std::string(actName), loop);
   const float end = entry.animationEnd;
   entry.animationStart = end * startRate;

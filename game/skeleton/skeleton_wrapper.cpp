@@ -63,7 +63,8 @@ void SkeletonWrapper<Base>::SetTimeScale(float scale) {
 template <class Base>
 void SkeletonWrapper<Base>::SetDirection(SkeletonFaceDir dir) {
   if (dir == SkeletonFaceDir::None || dir == _faceDir) return;
-  this->GetTransform().SetEulerAngles(dir == SkeletonFaceDir::Left ? Engine::Vector3{0, 0, 0} : Engine::Vector3{0, 180, 0});
+  this->GetTransform().SetEulerAngles(dir == SkeletonFaceDir::Left ? Engine::Vector3{0, 0, 0}
+                                                                   : Engine::Vector3{0, 180, 0});
   _faceDir = dir;
 }
 
@@ -74,8 +75,8 @@ bool SkeletonWrapper<Base>::HasAnimation(std::string_view actionName) const {
 
 template <class Base>
 std::string SkeletonWrapper<Base>::MissingText(std::string_view separator, std::string_view actionName) const {
-  return std::string(Engine::SkeletonPackage) + " " + Name + std::string(separator) + "设置动作失败， Action Name: " +
-         std::string(actionName);
+  return std::string(Engine::SkeletonPackage) + " " + Name + std::string(separator) +
+         "设置动作失败， Action Name: " + std::string(actionName);
 }
 
 template <class Base>
@@ -112,7 +113,8 @@ float SkeletonWrapper<Base>::DoAction(std::string_view actionName, bool loop, in
 }
 
 template <class Base>
-float SkeletonWrapper<Base>::AddAction(std::string_view actionName, bool loop, int trackIndex, ActionCallback callback) {
+float SkeletonWrapper<Base>::AddAction(std::string_view actionName, bool loop, int trackIndex,
+                                       ActionCallback callback) {
   if (!HasAnimation(actionName)) {
     Log::Error(MissingText("- ", actionName));
     return 0;

@@ -61,12 +61,10 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(kWhite) == s
 int32_t ParseInt32(std::string_view text) {
   int32_t value = 0;
   switch (ReadInt32(text, value)) {
-    case IntResult::Ok:
-      return value;
+    case IntResult::Ok: return value;
     case IntResult::Overflow:
       throw Engine::Exception("System.OverflowException", "Value was either too large or too small for an Int32.");
-    case IntResult::Format:
-      break;
+    case IntResult::Format: break;
   }
   throw FormatError();
 }

@@ -66,11 +66,11 @@ std::string CsvReader::ReadCsvWithPath(std::string_view fileFullPath) {
 }
 
 std::optional<std::vector<std::string>> CsvReader::ToListWithDeleteFirstLines(std::string_view text,
-                                                                               int deleteLineCount) {
+                                                                              int deleteLineCount) {
   std::vector<std::string> lines = ::Framework::Customer::Split(text, '\n');
   if (static_cast<long>(lines.size()) < deleteLineCount) {
-    Kavra::Core::Log::Error("操作失败，数据行数不足 " + std::to_string(deleteLineCount) + " 行，请检查。 传入字符串： " +
-                            std::string(text));
+    Kavra::Core::Log::Error("操作失败，数据行数不足 " + std::to_string(deleteLineCount) +
+                            " 行，请检查。 传入字符串： " + std::string(text));
     return std::nullopt;
   }
   if (deleteLineCount > 0) lines.erase(lines.begin(), lines.begin() + deleteLineCount);

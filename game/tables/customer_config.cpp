@@ -12,7 +12,8 @@ namespace {
 std::string ScriptsFolder(std::string_view dataFolder) {
   std::string path(dataFolder);
   constexpr std::string_view kAssets = "Assets";
-  for (std::size_t at = path.rfind(kAssets); at != std::string::npos; at = at == 0 ? std::string::npos : path.rfind(kAssets, at - 1)) {
+  for (std::size_t at = path.rfind(kAssets); at != std::string::npos;
+       at = at == 0 ? std::string::npos : path.rfind(kAssets, at - 1)) {
     bool startsSegment = at == 0 || path[at - 1] == '/' || path[at - 1] == '\\';
     std::size_t end = at + kAssets.size();
     bool endsSegment = end == path.size() || path[end] == '/' || path[end] == '\\';

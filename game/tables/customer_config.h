@@ -9,15 +9,15 @@ namespace Framework::Customer {
 
 // Paths under the project's data folder (the application folder's "Assets"), worked out on first use.
 struct CustomerConfig {
-  std::string GameDataPath;      // data + "/Editor/GameData/"
-  std::string ExcelPath;         // GameDataPath + "ExcelData"
-  std::string DynamicCsvPath;    // GameDataPath + "CsvData/DynamicCsv"
-  std::string ConstCsvPath;      // GameDataPath + "CsvData/ConstCsv"
-  std::string ResourcesCsvPath;  // data + "/HotUpdateResources/DynamicCsv"
-  std::string ConfigPath;        // GameDataPath + "Configs/"
-  std::string CsvConfigFullName; // ConfigPath + "CsvConfig"
-  std::string HotSpriptPath;     // data with its last "Assets" folder named "HotUpdateScripts" instead
-  std::string GenerateCsPath;    // HotSpriptPath + "/Scripts/GenerateCs/Csv/"
+  std::string GameDataPath;       // data + "/Editor/GameData/"
+  std::string ExcelPath;          // GameDataPath + "ExcelData"
+  std::string DynamicCsvPath;     // GameDataPath + "CsvData/DynamicCsv"
+  std::string ConstCsvPath;       // GameDataPath + "CsvData/ConstCsv"
+  std::string ResourcesCsvPath;   // data + "/HotUpdateResources/DynamicCsv"
+  std::string ConfigPath;         // GameDataPath + "Configs/"
+  std::string CsvConfigFullName;  // ConfigPath + "CsvConfig"
+  std::string HotSpriptPath;      // data with its last "Assets" folder named "HotUpdateScripts" instead
+  std::string GenerateCsPath;     // HotSpriptPath + "/Scripts/GenerateCs/Csv/"
   static constexpr bool GenerateCsvInResources = true;
   static constexpr int DesignWidth = 1920;
   static constexpr int DesignHeight = 1080;

@@ -40,9 +40,7 @@ float CustomerGenCsv::ToFloat(std::string_view text) {
   return ParseSingle(text);
 }
 
-std::vector<int32_t> CustomerGenCsv::ToIntArray(std::string_view text) {
-  return ParseItems<int32_t>(text, ParseInt32);
-}
+std::vector<int32_t> CustomerGenCsv::ToIntArray(std::string_view text) { return ParseItems<int32_t>(text, ParseInt32); }
 
 std::vector<float> CustomerGenCsv::ToFloatArray(std::string_view text) { return ParseItems<float>(text, ParseSingle); }
 

@@ -32,7 +32,8 @@ class KeyedCsv : public BasicCsv {
   // Adds the row under key; a key already present throws System.ArgumentException.
   virtual void CustomerRowHandler(const std::string& key, const RowPtr& row) {
     if (!_dict.emplace(key, row).second)
-      throw Engine::Exception("System.ArgumentException", "An item with the same key has already been added. Key: " + key);
+      throw Engine::Exception("System.ArgumentException",
+                              "An item with the same key has already been added. Key: " + key);
   }
 
   RowPtr GetRowByKey(std::string_view key) const {

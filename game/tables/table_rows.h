@@ -32,7 +32,7 @@ struct MapElementRow {
   int32_t Name = 0;  // the id of the element's name text
   int32_t Des = 0;
   int32_t Type = 0;
-  int32_t Sp = 0;  // the id of its role skeleton row
+  int32_t Sp = 0;    // the id of its role skeleton row
   std::string Size;  // footprint in tiles, "W_H"
   std::vector<int32_t> Skills;
   std::vector<int32_t> Bullets;

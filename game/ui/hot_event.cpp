@@ -101,7 +101,8 @@ std::vector<std::string> HotEventBase::Methods() const {
   std::vector<std::string> names;
   const ::Runtime::Class* type = className.empty() ? nullptr : Tools::GetHotILType(className);
   if (type == nullptr) return names;
-  std::optional<std::vector<HotEventSupport::MethodInfo>> methods = HotEventSupport::DeclaredMethods(type->Owner(), className);
+  std::optional<std::vector<HotEventSupport::MethodInfo>> methods =
+      HotEventSupport::DeclaredMethods(type->Owner(), className);
   if (!methods) return names;
   for (const HotEventSupport::MethodInfo& method : *methods)
     if (method.name != ".ctor" && method.name != ".cctor" && !method.generic && MethodRequirement(method))
@@ -120,11 +121,12 @@ void HotEventBase::RefreshMethod() {
 }
 
 bool HotEventBase::ResolveReferences(const Engine::SceneObject& from) {
-  return Resolve(classBindPath, from, [this](Engine::Object* o) {
-           auto* bind = dynamic_cast<Kavra::Core::ClassBind*>(o);
-           classBind = bind;
-           return bind != nullptr;
-         }) &&
+  return Resolve(classBindPath, from,
+                 [this](Engine::Object* o) {
+                   auto* bind = dynamic_cast<Kavra::Core::ClassBind*>(o);
+                   classBind = bind;
+                   return bind != nullptr;
+                 }) &&
          Resolve(sceneObjectPath, from, [this](Engine::Object* o) {
            Engine::SceneObject* object = Tools::GetSceneObject(o);
            sceneObject = object;
@@ -136,10 +138,12 @@ bool ComplexHotEvent::ResolveReferences(const Engine::SceneObject& from) {
   bool resolved = HotEventBase::ResolveReferences(from);
   if (complexParameters)
     for (Parameter& p : *complexParameters)
-      resolved = Resolve(p.objPath, from, [&p](Engine::Object* o) {
-                   p.obj = o;
-                   return true;
-                 }) && resolved;
+      resolved = Resolve(p.objPath, from,
+                         [&p](Engine::Object* o) {
+                           p.obj = o;
+                           return true;
+                         }) &&
+                 resolved;
   return resolved;
 }
 
@@ -147,7 +151,8 @@ void ComplexHotEvent::CheckParam() {
   if (className.empty() || methodName.empty()) return;
   const ::Runtime::Class* type = Tools::GetHotType(className);
   if (type == nullptr) return;
-  std::optional<std::vector<HotEventSupport::ParameterInfo>> params = HotEventSupport::Parameters(type->Owner(), className, methodName);
+  std::optional<std::vector<HotEventSupport::ParameterInfo>> params =
+      HotEventSupport::Parameters(type->Owner(), className, methodName);
   if (!params) return;  // no such method: the stored list stays as it is
   if (!complexParameters) complexParameters.emplace();
   std::vector<Parameter>& list = *complexParameters;
@@ -182,13 +187,22 @@ void ComplexHotEvent::SetType() {
 void ComplexHotEvent::CheckVal() {
   if (!parameters) return;
   if (complexParameters)
-    for (size_t i = 0; i < parameters->size() && i < complexParameters->size(); ++i) (*complexParameters)[i].value = (*parameters)[i];
+    for (size_t i = 0; i < parameters->size() && i < complexParameters->size(); ++i)
+      (*complexParameters)[i].value = (*parameters)[i];
   parameters.reset();
 }
 
-bool DropdownHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const { return TakesOne(method, "System.Int32"); }
-bool InputFieldHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const { return TakesOne(method, "System.String"); }
-bool SliderHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const { return TakesOne(method, "System.Single"); }
-bool ToggleHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const { return TakesOne(method, "System.Boolean"); }
+bool DropdownHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const {
+  return TakesOne(method, "System.Int32");
+}
+bool InputFieldHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const {
+  return TakesOne(method, "System.String");
+}
+bool SliderHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const {
+  return TakesOne(method, "System.Single");
+}
+bool ToggleHotEvent::MethodRequirement(const HotEventSupport::MethodInfo& method) const {
+  return TakesOne(method, "System.Boolean");
+}
 
 }  // namespace Kavra::Zell::Runtime::Core

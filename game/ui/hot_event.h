@@ -78,7 +78,7 @@ class HotEventBase {
   virtual ~HotEventBase() = default;
 
   Engine::ObjectRef<Kavra::Core::ClassBind> classBind;  // a destroyed binding counts as none
-  std::string className;   // "Ns.Class" as ClassData::GetClassTypeName gives it
+  std::string className;                                // "Ns.Class" as ClassData::GetClassTypeName gives it
   std::string methodName;
   Engine::ObjectRef<Engine::SceneObject> sceneObject;  // carries the binding
   // Stored paths, resolved when the control wakes.
@@ -105,7 +105,7 @@ class HotEventBase {
 // Any method; Button and EventTrigger. Keeps one Parameter per parameter of the method.
 class ComplexHotEvent : public HotEventBase {
  public:
-  std::optional<std::vector<std::string>> parameters;      // the older stored form, carried over by CheckVal
+  std::optional<std::vector<std::string>> parameters;       // the older stored form, carried over by CheckVal
   std::optional<std::vector<Parameter>> complexParameters;  // in parameter order
 
   // Keeps complexParameters in step with the method's parameters: entries of the same type keep their values

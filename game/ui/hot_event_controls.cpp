@@ -16,7 +16,8 @@ using Step = HotEventWiring::Step;
 template <class Event, class T>
 void AddValueSteps(std::vector<Step>& steps, std::vector<Event>& events, Engine::UI::ListenerList<T>& list) {
   for (Event& event : events)
-    steps.push_back({&event, [&event, &list](const GcHandle& instance) { HotEventWiring::Listen(list, event, instance); }});
+    steps.push_back(
+        {&event, [&event, &list](const GcHandle& instance) { HotEventWiring::Listen(list, event, instance); }});
 }
 
 template <class Event, class T>
@@ -27,7 +28,8 @@ void WireValueEvents(Engine::Component& control, std::vector<Event>& events, Eng
 }
 
 // The listener of a Button or EventTrigger event: the argument array is built once, here.
-std::function<void()> ComplexListener(Core::ComplexHotEvent& event, const GcHandle& instance, const HotEventWiring::Place& where) {
+std::function<void()> ComplexListener(Core::ComplexHotEvent& event, const GcHandle& instance,
+                                      const HotEventWiring::Place& where) {
   auto target = std::make_shared<GcHandle>(GcHandle::Strong(instance.Target()));
   auto arguments = std::make_shared<GcHandle>();
   if (event.complexParameters && !event.complexParameters->empty())
@@ -44,9 +46,10 @@ void Button::OnWake() {
   Engine::UI::Button::OnWake();
   std::vector<Step> steps;
   for (Core::ComplexHotEvent& event : hotEvents)
-    steps.push_back({&event, [this, &event](const GcHandle& instance) {
-                       OnClick().Add(ComplexListener(event, instance, HotEventWiring::Place{std::string(Owner().Name()), ""}));
-                     }});
+    steps.push_back(
+        {&event, [this, &event](const GcHandle& instance) {
+           OnClick().Add(ComplexListener(event, instance, HotEventWiring::Place{std::string(Owner().Name()), ""}));
+         }});
   HotEventWiring::Start(*this, std::move(steps));
 }
 
@@ -78,12 +81,23 @@ void Toggle::OnWake() {
 }
 
 const std::array<const char*, Engine::UI::kEventKindCount>& EventTrigger::ListNames() {
-  static const std::array<const char*, Engine::UI::kEventKindCount> names = {
-      "PointerEnterEvents", "PointerExitEvents", "PointerDownEvents",   "PointerUpEvents",
-      "PointerClickEvents", "DragEvents",        "DropEvents",          "ScrollEvents",
-      "UpdateSelectedEvents", "SelectEvents",    "DeselectEvents",      "MoveEvents",
-      "InitializePotentialDragEvents", "BeginDragEvents", "EndDragEvents", "SubmitEvents",
-      "CancelEvents"};
+  static const std::array<const char*, Engine::UI::kEventKindCount> names = {"PointerEnterEvents",
+                                                                             "PointerExitEvents",
+                                                                             "PointerDownEvents",
+                                                                             "PointerUpEvents",
+                                                                             "PointerClickEvents",
+                                                                             "DragEvents",
+                                                                             "DropEvents",
+                                                                             "ScrollEvents",
+                                                                             "UpdateSelectedEvents",
+                                                                             "SelectEvents",
+                                                                             "DeselectEvents",
+                                                                             "MoveEvents",
+                                                                             "InitializePotentialDragEvents",
+                                                                             "BeginDragEvents",
+                                                                             "EndDragEvents",
+                                                                             "SubmitEvents",
+                                                                             "CancelEvents"};
   return names;
 }
 
@@ -96,7 +110,9 @@ void EventTrigger::OnWake() {
     for (Core::ComplexHotEvent& event : events[static_cast<size_t>(k)])
       steps.push_back({&event, [this, &event, kind](const GcHandle& instance) {
                          std::function<void()> call =
-                             ComplexListener(event, instance, HotEventWiring::Place{std::string(Owner().Name()), std::string(Engine::UI::EventKindName(kind))});
+                             ComplexListener(event, instance,
+                                             HotEventWiring::Place{std::string(Owner().Name()),
+                                                                   std::string(Engine::UI::EventKindName(kind))});
                          AddEntry(kind).callback.Add([call](Engine::UI::BaseEventData&) { call(); });
                        }});
   }

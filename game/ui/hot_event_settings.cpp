@@ -117,7 +117,8 @@ void ReadList(std::vector<Event>& list, const Json& settings, const char* key, c
 }
 
 // The interface layer's reader of the base control, looked up when a scene is read.
-void ReadBaseSettings(const char* baseName, Engine::Component& control, const Json& settings, const SceneReadContext& ctx) {
+void ReadBaseSettings(const char* baseName, Engine::Component& control, const Json& settings,
+                      const SceneReadContext& ctx) {
   const Engine::ComponentRegistry::Entry* base = Engine::ComponentRegistry::Get().Find(baseName);
   if (base != nullptr && base->read) base->read(control, settings, ctx);
 }

@@ -21,8 +21,8 @@ ObjectRef Call(const ::Runtime::Domain& domain, std::string_view method, std::in
   ::Runtime::Class* support = domain.FindClass(kSupport);
   ::Runtime::Method* helper = support ? support->FindMethod(method, static_cast<int>(args.size())) : nullptr;
   if (helper == nullptr)
-    throw Engine::Exception("System.TypeLoadException", "The framework facade has no " + std::string(kSupport) + "." +
-                                                            std::string(method) + ".");
+    throw Engine::Exception("System.TypeLoadException",
+                            "The framework facade has no " + std::string(kSupport) + "." + std::string(method) + ".");
   return helper->Invoke(ObjectRef(), args);
 }
 
@@ -33,7 +33,8 @@ std::optional<std::vector<std::string>> Fields(ObjectRef joined) {
   const std::string text = joined.Utf8();
   if (text.empty()) return fields;
   size_t start = 0;
-  for (size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1) fields.push_back(text.substr(start, end - start));
+  for (size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1)
+    fields.push_back(text.substr(start, end - start));
   fields.push_back(text.substr(start));
   return fields;
 }
@@ -76,7 +77,9 @@ bool IsEnum(const ::Runtime::Domain& domain, std::string_view typeName) {
   return Call(domain, "IsEnum", {Arg(typeName)}).Unbox<bool>();
 }
 
-std::string TypeOf(const ::Runtime::Domain& domain, ObjectRef value) { return Call(domain, "TypeOf", {Arg(value)}).Utf8(); }
+std::string TypeOf(const ::Runtime::Domain& domain, ObjectRef value) {
+  return Call(domain, "TypeOf", {Arg(value)}).Utf8();
+}
 
 ::Runtime::GcHandle NewArguments(const ::Runtime::Domain& domain, int count) {
   return ::Runtime::GcHandle::Strong(Call(domain, "NewArguments", {Arg(count)}));
@@ -86,8 +89,8 @@ void SetArgument(const ::Runtime::Domain& domain, ObjectRef arguments, int index
   Call(domain, "SetArgument", {Arg(arguments), Arg(index), Arg(value)});
 }
 
-ObjectRef Invoke(const ::Runtime::Domain& domain, std::string_view typeName, std::string_view methodName, ObjectRef instance,
-                 ObjectRef arguments) {
+ObjectRef Invoke(const ::Runtime::Domain& domain, std::string_view typeName, std::string_view methodName,
+                 ObjectRef instance, ObjectRef arguments) {
   return Call(domain, "Invoke", {Arg(typeName), Arg(methodName), Arg(instance), Arg(arguments)});
 }
 

@@ -48,7 +48,8 @@ std::string TypeOf(const ::Runtime::Domain& domain, ::Runtime::ObjectRef value);
 
 // A new object[] of `count` nulls (the shared empty one for 0).
 ::Runtime::GcHandle NewArguments(const ::Runtime::Domain& domain, int count);
-void SetArgument(const ::Runtime::Domain& domain, ::Runtime::ObjectRef arguments, int index, ::Runtime::ObjectRef value);
+void SetArgument(const ::Runtime::Domain& domain, ::Runtime::ObjectRef arguments, int index,
+                 ::Runtime::ObjectRef value);
 // Calls the method of that name taking as many parameters as `arguments` holds on `instance`, as the
 // tools' calls by name do: nothing happens (null) for an unknown type or method. Null for a value-type
 // parameter passes its default.

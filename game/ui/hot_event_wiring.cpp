@@ -83,8 +83,8 @@ GcHandle HotEventWiring::Boxed(const GcHandle& instance, const std::string& valu
   return GcHandle::Strong(DomainOf(instance).NewString(value));
 }
 
-void HotEventWiring::CallWithValue(const GcHandle& instance, const std::string& className, const std::string& methodName,
-                                   const GcHandle& value) {
+void HotEventWiring::CallWithValue(const GcHandle& instance, const std::string& className,
+                                   const std::string& methodName, const GcHandle& value) {
   const ::Runtime::Domain& domain = DomainOf(instance);
   GcHandle arguments = Core::HotEventSupport::NewArguments(domain, 1);
   Core::HotEventSupport::SetArgument(domain, arguments.Target(), 0, value.Target());
@@ -105,22 +105,24 @@ GcHandle HotEventWiring::BuildArguments(Core::ComplexHotEvent& event, const GcHa
   std::optional<std::vector<Core::HotEventSupport::ParameterInfo>> params =
       Core::HotEventSupport::Parameters(domain, instanceClass, event.methodName);
   if (!params)
-    throw Engine::Exception("System.MissingMethodException", instanceClass + " has no public method " + event.methodName + ".");
+    throw Engine::Exception("System.MissingMethodException",
+                            instanceClass + " has no public method " + event.methodName + ".");
   std::vector<Core::Parameter>& entries = *event.complexParameters;
   if (entries.size() < params->size()) {
     Kavra::Core::Log::PrintWarning(event.methodName + "的参数共" + Count(params->size()) + "个，面板下仅配置了" +
                                    Count(entries.size()) + "个，可能会出错");
     // Calling with a made-up value for the missing ones would be a guess: the event is left unwired.
-    throw Engine::Exception("System.ArgumentOutOfRangeException",
-                            event.methodName + " has " + Count(params->size()) + " parameters; only " + Count(entries.size()) +
-                                " are configured, so it is not wired.");
+    throw Engine::Exception("System.ArgumentOutOfRangeException", event.methodName + " has " + Count(params->size()) +
+                                                                      " parameters; only " + Count(entries.size()) +
+                                                                      " are configured, so it is not wired.");
   }
   if (entries.size() > params->size())
     Kavra::Core::Log::PrintWarning(event.methodName + "的参数共" + Count(params->size()) + "个，面板下配置了" +
                                    Count(entries.size()) + "个，将忽略多出来的参数");
 
-  const std::string head = where.eventKind.empty() ? "对" + where.objectName + "的Button添加" + event.methodName
-                                                    : "对" + where.objectName + "的" + where.eventKind + "添加" + event.methodName;
+  const std::string head = where.eventKind.empty()
+                               ? "对" + where.objectName + "的Button添加" + event.methodName
+                               : "对" + where.objectName + "的" + where.eventKind + "添加" + event.methodName;
   GcHandle arguments = Core::HotEventSupport::NewArguments(domain, static_cast<int>(params->size()));
   for (size_t i = 0; i < params->size(); ++i) {
     const Core::HotEventSupport::ParameterInfo& param = (*params)[i];
@@ -136,8 +138,8 @@ GcHandle HotEventWiring::BuildArguments(Core::ComplexHotEvent& event, const GcHa
     ObjectRef target = value.Target();
     const std::string valueType = Core::HotEventSupport::TypeOf(domain, target);
     if ((!target || valueType != param.type) && !Core::HotEventSupport::IsEnum(domain, param.type)) {
-      Engine::Debug::LogError(head + "方法出错：该方法配置的" + param.name + "参数有问题，应该是" + param.type + "，配置的值是" +
-                              valueType + "，自动将参数赋值为null");
+      Engine::Debug::LogError(head + "方法出错：该方法配置的" + param.name + "参数有问题，应该是" + param.type +
+                              "，配置的值是" + valueType + "，自动将参数赋值为null");
       target = ObjectRef();
     }
     Core::HotEventSupport::SetArgument(domain, arguments.Target(), static_cast<int>(i), target);

@@ -40,7 +40,8 @@ class HotEventWiring {
 
   // A listener body for a one-value event: calls the method with a new one-element array of the value.
   template <class T>
-  static void Listen(Engine::UI::ListenerList<T>& list, const Core::HotEventBase& event, const ::Runtime::GcHandle& instance) {
+  static void Listen(Engine::UI::ListenerList<T>& list, const Core::HotEventBase& event,
+                     const ::Runtime::GcHandle& instance) {
     auto target = std::make_shared<::Runtime::GcHandle>(::Runtime::GcHandle::Strong(instance.Target()));
     list.Add([target, className = event.className, methodName = event.methodName](T value) {
       CallWithValue(*target, className, methodName, Boxed(*target, value));
@@ -54,7 +55,8 @@ class HotEventWiring {
     std::string objectName;
     std::string eventKind;  // empty for a Button
   };
-  static ::Runtime::GcHandle BuildArguments(Core::ComplexHotEvent& event, const ::Runtime::GcHandle& instance, const Place& where);
+  static ::Runtime::GcHandle BuildArguments(Core::ComplexHotEvent& event, const ::Runtime::GcHandle& instance,
+                                            const Place& where);
   // Calls the method with `arguments` (empty: no arguments).
   static void Call(const ::Runtime::GcHandle& instance, const std::string& className, const std::string& methodName,
                    const ::Runtime::GcHandle& arguments);
@@ -64,8 +66,8 @@ class HotEventWiring {
   static ::Runtime::GcHandle Boxed(const ::Runtime::GcHandle& instance, float value);
   static ::Runtime::GcHandle Boxed(const ::Runtime::GcHandle& instance, bool value);
   static ::Runtime::GcHandle Boxed(const ::Runtime::GcHandle& instance, const std::string& value);
-  static void CallWithValue(const ::Runtime::GcHandle& instance, const std::string& className, const std::string& methodName,
-                            const ::Runtime::GcHandle& value);
+  static void CallWithValue(const ::Runtime::GcHandle& instance, const std::string& className,
+                            const std::string& methodName, const ::Runtime::GcHandle& value);
 };
 
 }  // namespace Kavra::Zell::Runtime::UI

@@ -60,11 +60,25 @@ bool MovesDown(char16_t c) { return KText::IsPunctuation(c) || c == kNoBreakSpac
 
 bool KText::IsPunctuation(char16_t c) {
   switch (c) {
-    case u'！': case u'？': case u'，': case u'。': case u'：': case u'；': case u'“': case u'”': case u'‘':
-    case u'、': case u'￥': case u'·': case u';': case u'+': case u'-': case u'#': case u'<': case u'>':
-      return true;
-    default:
-      return false;
+    case u'！':
+    case u'？':
+    case u'，':
+    case u'。':
+    case u'：':
+    case u'；':
+    case u'“':
+    case u'”':
+    case u'‘':
+    case u'、':
+    case u'￥':
+    case u'·':
+    case u';':
+    case u'+':
+    case u'-':
+    case u'#':
+    case u'<':
+    case u'>': return true;
+    default: return false;
   }
 }
 
@@ -131,6 +145,6 @@ void KText::ClearUpPunctuationMode() {
 void KText::Register() {
   const Engine::ComponentRegistry::Entry* text = Engine::ComponentRegistry::Get().Find("Text");
   Engine::ComponentRegistry::Reader read = text != nullptr ? text->read : Engine::ComponentRegistry::Reader();
-  Engine::ComponentRegistry::Get().Register("KText", typeid(KText), [] { return std::unique_ptr<Engine::Component>(new KText()); },
-                                            std::move(read));
+  Engine::ComponentRegistry::Get().Register(
+      "KText", typeid(KText), [] { return std::unique_ptr<Engine::Component>(new KText()); }, std::move(read));
 }

@@ -27,8 +27,8 @@ class KText : public Engine::Clonable<KText, Engine::UI::Text> {
   static constexpr std::string_view Non_breaking_space = "\u00A0";
   std::string strPunctuation =
       "(\\！|\\？|\\，|\\;|\\。|：|\\“|\\‘|\\、|\\；|\\+|\\-|\\·|\\#|\\￥|\\；|\\”|\\——|\\<|\\>)";
-  std::u16string TempText;                           // the text being corrected, in UTF-16 units
-  std::vector<Engine::UI::TextLineInfo> TextLine;    // the lines the latest correction worked on
+  std::u16string TempText;                         // the text being corrected, in UTF-16 units
+  std::vector<Engine::UI::TextLineInfo> TextLine;  // the lines the latest correction worked on
 
   // Whether one UTF-16 unit is punctuation by the pattern above.
   static bool IsPunctuation(char16_t c);

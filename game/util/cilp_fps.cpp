@@ -22,28 +22,30 @@ void CilpFPS::Record(int32_t key, Engine::RoutineHandle handle) { dic[key] = han
 void CilpFPS::AddFPS(int32_t max, int32_t num, std::function<void(int32_t)> action) {
   const int32_t key = id++;
   auto next = std::make_shared<int32_t>(0);
-  Engine::RoutineHandle handle = StartRoutine([this, key, max, num, next, action = std::move(action)](int) -> std::optional<Engine::Yield> {
-    while (*next < max) {
-      const int32_t i = (*next)++;
-      action(i);
-      if (WaitsAfter(i, num)) return Engine::Yield::NextFrame();
-    }
-    StopFPS(key);
-    return std::nullopt;
-  });
+  Engine::RoutineHandle handle =
+      StartRoutine([this, key, max, num, next, action = std::move(action)](int) -> std::optional<Engine::Yield> {
+        while (*next < max) {
+          const int32_t i = (*next)++;
+          action(i);
+          if (WaitsAfter(i, num)) return Engine::Yield::NextFrame();
+        }
+        StopFPS(key);
+        return std::nullopt;
+      });
   Record(key, handle);
 }
 
 void CilpFPS::AddFPSList(int32_t num, std::function<bool()> next) {
   const int32_t key = id++;
   auto count = std::make_shared<int64_t>(0);
-  Engine::RoutineHandle handle = StartRoutine([this, key, num, count, next = std::move(next)](int) -> std::optional<Engine::Yield> {
-    while (next()) {
-      if (WaitsAfter(++*count, num)) return Engine::Yield::NextFrame();
-    }
-    StopFPS(key);
-    return std::nullopt;
-  });
+  Engine::RoutineHandle handle =
+      StartRoutine([this, key, num, count, next = std::move(next)](int) -> std::optional<Engine::Yield> {
+        while (next()) {
+          if (WaitsAfter(++*count, num)) return Engine::Yield::NextFrame();
+        }
+        StopFPS(key);
+        return std::nullopt;
+      });
   Record(key, handle);
 }
 

@@ -39,8 +39,9 @@ std::string Md5Hex(std::span<const std::byte> bytes) {
 
 std::string Base64Encode(std::span<const std::byte> bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   text.resize(static_cast<std::size_t>(written));
   return text;
 }
@@ -60,8 +61,9 @@ std::vector<std::byte> Base64Decode(std::string_view text) {
   }
   std::vector<std::byte> bytes(text.size() / 4 * 3);
   if (text.empty()) return bytes;
-  const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const int written =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (written < 0) NotBase64();
   bytes.resize(static_cast<std::size_t>(written) - padding);
   return bytes;

@@ -49,8 +49,8 @@ void RemoveTimer(std::string name) { TimerMgr::RemoveTimer(name); }
 void StartTimer(uint64_t id, float target, ObjectRef complete, ObjectRef update, bool ignoreTimeScale, bool repeat,
                 bool destroy, bool runLastComplete) {
   LiveObject<TimerMgr>(id).StartTimer(target, Callback<void(), TimerMgr::CompleteTimerDel>(complete),
-                                Callback<void(float), TimerMgr::UpdateTimerDel>(update), ignoreTimeScale, repeat,
-                                destroy, runLastComplete);
+                                      Callback<void(float), TimerMgr::UpdateTimerDel>(update), ignoreTimeScale, repeat,
+                                      destroy, runLastComplete);
 }
 void PauseTimer(uint64_t id) { LiveObject<TimerMgr>(id).PauseTimer(); }
 void ContinueTimer(uint64_t id) { LiveObject<TimerMgr>(id).ContinueTimer(); }
@@ -66,11 +66,13 @@ bool GetIsEnd(uint64_t id) { return LiveObject<TimerMgr>(id)._isEnd; }
 // --- CilpFPS --------------------------------------------------------------------------------------------
 
 void AddRange(uint64_t id, int32_t max, int32_t num, ObjectRef action) {
-  if (action.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
+  if (action.IsNull())
+    throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
   LiveObject<CilpFPS>(id).AddFPS(max, num, Callback<void(int32_t), std::function<void(int32_t)>>(action));
 }
 void AddList(uint64_t id, int32_t num, ObjectRef next) {
-  if (next.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
+  if (next.IsNull())
+    throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: action");
   LiveObject<CilpFPS>(id).AddFPSList(num, Callback<bool(), std::function<bool()>>(next));
 }
 void StopFPS(uint64_t id, int32_t name) { LiveObject<CilpFPS>(id).StopFPS(name); }
@@ -99,19 +101,19 @@ std::vector<std::byte> Decode(std::string text) { return Base64Decode(text); }
 
 void RegisterSupportIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
-  registry.Add("TimerMgr", {Icall<&GlobalInstance>("GlobalInstance"), Icall<&NewTimer>("NewTimer"),
-                            Icall<&RemoveTimer>("RemoveTimerNative"), Icall<&StartTimer>("StartTimerNative"),
-                            Icall<&PauseTimer>("PauseTimerNative"), Icall<&ContinueTimer>("ContinueTimerNative"),
-                            Icall<&ChangeTargetTime>("ChangeTargetTimeNative"),
-                            Icall<&GetLeftTime>("GetLeftTimeNative"), Icall<&ReStartTimer>("ReStartTimerNative"),
-                            Icall<&GetTime>("GetTime"), Icall<&GetIsLog>("GetIsLog"), Icall<&SetIsLog>("SetIsLog"),
-                            Icall<&GetIsTimer>("GetIsTimer"), Icall<&GetIsEnd>("GetIsEnd")});
-  registry.Add("CilpFPS", {Icall<&AddRange>("AddRange"), Icall<&AddList>("AddList"),
-                           Icall<&StopFPS>("StopFPSNative"), Icall<&GetId>("GetId"),
-                           Icall<&IsRunning>("IsRunningNative")});
+  registry.Add("TimerMgr",
+               {Icall<&GlobalInstance>("GlobalInstance"), Icall<&NewTimer>("NewTimer"),
+                Icall<&RemoveTimer>("RemoveTimerNative"), Icall<&StartTimer>("StartTimerNative"),
+                Icall<&PauseTimer>("PauseTimerNative"), Icall<&ContinueTimer>("ContinueTimerNative"),
+                Icall<&ChangeTargetTime>("ChangeTargetTimeNative"), Icall<&GetLeftTime>("GetLeftTimeNative"),
+                Icall<&ReStartTimer>("ReStartTimerNative"), Icall<&GetTime>("GetTime"), Icall<&GetIsLog>("GetIsLog"),
+                Icall<&SetIsLog>("SetIsLog"), Icall<&GetIsTimer>("GetIsTimer"), Icall<&GetIsEnd>("GetIsEnd")});
+  registry.Add("CilpFPS", {Icall<&AddRange>("AddRange"), Icall<&AddList>("AddList"), Icall<&StopFPS>("StopFPSNative"),
+                           Icall<&GetId>("GetId"), Icall<&IsRunning>("IsRunningNative")});
   registry.Add("Framework.Utility.Crypto.Crc32Crypto", {Icall<&GetCRC32>("GetCRC32Native")});
   registry.Add("Framework.Utility.Crypto.MD5Crypto", {Icall<&Md5>("Md5Native")});
-  registry.Add("Framework.Utility.Crypto.Base64Crypto", {Icall<&Encode>("EncodeNative"), Icall<&Decode>("DecodeNative")});
+  registry.Add("Framework.Utility.Crypto.Base64Crypto",
+               {Icall<&Encode>("EncodeNative"), Icall<&Decode>("DecodeNative")});
   registry.Add("LogViewer", {Icall<&ShowViewer>("DoShowNative")});
   Framework::Skeleton::RegisterSkeletonIcalls(registry);
 }

@@ -69,7 +69,7 @@ class TimerMgr final : public Engine::Component {
 
   CompleteTimerDel _onCompletTimerHandle;
   UpdateTimerDel _onUpdateTimerHandle;
-  unsigned starts_ = 0;             // counts starts, so a completion callback that starts again is not ended
+  unsigned starts_ = 0;  // counts starts, so a completion callback that starts again is not ended
   bool pausedByApplication_ = false;
 };
 

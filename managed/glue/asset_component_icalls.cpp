@@ -37,14 +37,13 @@ using Text = std::optional<std::string>;
 using Vessa::AssetComponent;
 using Done = Runtime::ManagedDelegate<void(ObjectRef, ObjectRef)>;
 
-Vessa::PackageName PackageOf(const Text& name) {
-  return name ? Vessa::PackageName(*name) : std::nullopt;
-}
+Vessa::PackageName PackageOf(const Text& name) { return name ? Vessa::PackageName(*name) : std::nullopt; }
 std::string PathOf(const Text& path) { return path.value_or(""); }
 
 Runtime::Domain& Caller() {
   Runtime::Domain* domain = Runtime::Domain::Current();
-  if (domain == nullptr) throw Engine::Exception::InvalidOperation("The bundle manager is called from outside a game domain.");
+  if (domain == nullptr)
+    throw Engine::Exception::InvalidOperation("The bundle manager is called from outside a game domain.");
   return *domain;
 }
 
@@ -125,7 +124,8 @@ void Deliver(const std::shared_ptr<Done>& done, std::exception_ptr failure, Make
 }
 
 std::shared_ptr<Done> DoneOf(ObjectRef done) {
-  if (done.IsNull()) throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: done");
+  if (done.IsNull())
+    throw Engine::Exception("System.ArgumentNullException", "Value cannot be null.\nParameter name: done");
   return std::make_shared<Done>(done);
 }
 
@@ -210,8 +210,12 @@ void UnLoadAllAssets() { AssetComponent::UnLoadAllAssets(); }
 void UnLoadAllNoHandlerAssets() { AssetComponent::UnLoadAllNoHandlerAssets(); }
 void UnLoadAllHaveHandlerAssets() { AssetComponent::UnLoadAllHaveHandlerAssets(); }
 void UnLoadPackageAssetsNative(Text packages) { AssetComponent::UnLoadPackageAssets(packages.value_or("")); }
-void UnLoadPackageNoHandlerAssetsNative(Text packages) { AssetComponent::UnLoadPackageNoHandlerAssets(packages.value_or("")); }
-void UnLoadPackageHaveHandlerAssetsNative(Text packages) { AssetComponent::UnLoadPackageHaveHandlerAssets(packages.value_or("")); }
+void UnLoadPackageNoHandlerAssetsNative(Text packages) {
+  AssetComponent::UnLoadPackageNoHandlerAssets(packages.value_or(""));
+}
+void UnLoadPackageHaveHandlerAssetsNative(Text packages) {
+  AssetComponent::UnLoadPackageHaveHandlerAssets(packages.value_or(""));
+}
 
 // --- Vessa.LoadHandler and Vessa.LoadSceneHandler ----------------------------------------------------------
 
@@ -265,24 +269,25 @@ void SceneUnLoad(int64_t id) { HandleOf<Vessa::LoadSceneHandlerRef>(id).UnLoad()
 
 void RegisterAssetComponentIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
-  registry.Add("Vessa.AssetComponent", {
-                                           Icall<&LoadPath>("LoadPath"),
-                                           Icall<&LoadPathAsync>("LoadPathAsync"),
-                                           Icall<&LoadWithHandler>("LoadWithHandler"),
-                                           Icall<&LoadAsyncWithHandler>("LoadAsyncWithHandler"),
-                                           Icall<&LoadSceneNative>("LoadSceneNative"),
-                                           Icall<&LoadSceneAsyncNative>("LoadSceneAsyncNative"),
-                                           Icall<&LoadSceneBundlesAsync>("LoadSceneBundlesAsync"),
-                                           Icall<&HasPackage>("HasPackage"),
-                                           Icall<&ForceUnLoadAll>("ForceUnLoadAll"),
-                                           Icall<&UnLoadByPathNative>("UnLoadByPathNative"),
-                                           Icall<&UnLoadAllAssets>("UnLoadAllAssets"),
-                                           Icall<&UnLoadAllNoHandlerAssets>("UnLoadAllNoHandlerAssets"),
-                                           Icall<&UnLoadAllHaveHandlerAssets>("UnLoadAllHaveHandlerAssets"),
-                                           Icall<&UnLoadPackageAssetsNative>("UnLoadPackageAssetsNative"),
-                                           Icall<&UnLoadPackageNoHandlerAssetsNative>("UnLoadPackageNoHandlerAssetsNative"),
-                                           Icall<&UnLoadPackageHaveHandlerAssetsNative>("UnLoadPackageHaveHandlerAssetsNative"),
-                                       });
+  registry.Add("Vessa.AssetComponent",
+               {
+                   Icall<&LoadPath>("LoadPath"),
+                   Icall<&LoadPathAsync>("LoadPathAsync"),
+                   Icall<&LoadWithHandler>("LoadWithHandler"),
+                   Icall<&LoadAsyncWithHandler>("LoadAsyncWithHandler"),
+                   Icall<&LoadSceneNative>("LoadSceneNative"),
+                   Icall<&LoadSceneAsyncNative>("LoadSceneAsyncNative"),
+                   Icall<&LoadSceneBundlesAsync>("LoadSceneBundlesAsync"),
+                   Icall<&HasPackage>("HasPackage"),
+                   Icall<&ForceUnLoadAll>("ForceUnLoadAll"),
+                   Icall<&UnLoadByPathNative>("UnLoadByPathNative"),
+                   Icall<&UnLoadAllAssets>("UnLoadAllAssets"),
+                   Icall<&UnLoadAllNoHandlerAssets>("UnLoadAllNoHandlerAssets"),
+                   Icall<&UnLoadAllHaveHandlerAssets>("UnLoadAllHaveHandlerAssets"),
+                   Icall<&UnLoadPackageAssetsNative>("UnLoadPackageAssetsNative"),
+                   Icall<&UnLoadPackageNoHandlerAssetsNative>("UnLoadPackageNoHandlerAssetsNative"),
+                   Icall<&UnLoadPackageHaveHandlerAssetsNative>("UnLoadPackageHaveHandlerAssetsNative"),
+               });
   registry.Add("Vessa.LoadHandler", {
                                         Icall<&HandlerAssetPath>("GetAssetPath"),
                                         Icall<&HandlerPackageName>("GetPackageName"),

@@ -15,7 +15,8 @@ using Text = std::optional<std::string>;
 BootCalls g_calls;
 
 const BootCalls& Calls() {
-  if (g_calls.appdomain == nullptr) throw Engine::Exception::InvalidOperation("The boot component is not available in this host.");
+  if (g_calls.appdomain == nullptr)
+    throw Engine::Exception::InvalidOperation("The boot component is not available in this host.");
   return g_calls;
 }
 

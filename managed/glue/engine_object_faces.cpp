@@ -23,8 +23,8 @@ Runtime::Class* ComponentFace(const Runtime::Domain& domain, const Engine::Compo
   const std::string name(component.TypeName());
   for (const std::string& candidate : {name, "Engine." + name, "Kavra.Core." + name}) {
     Runtime::Class* face = domain.FindClass(candidate);
-    if (face != nullptr && cache.component != nullptr && cache.component->IsAssignableFrom(*face) && !face->IsAbstract() &&
-        (cache.scriptComponent == nullptr || !cache.scriptComponent->IsAssignableFrom(*face)))
+    if (face != nullptr && cache.component != nullptr && cache.component->IsAssignableFrom(*face) &&
+        !face->IsAbstract() && (cache.scriptComponent == nullptr || !cache.scriptComponent->IsAssignableFrom(*face)))
       return face;
   }
   if (dynamic_cast<const Engine::Transform*>(&component) != nullptr)

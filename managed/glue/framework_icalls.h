@@ -12,9 +12,9 @@ namespace Kavra::Facade {
 void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry);
 
 // The tables, one per facade class.
-void RegisterLogIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.Log
+void RegisterLogIcalls(Runtime::IcallRegistry& registry);             // Kavra.Core.Log
 void RegisterAssetComponentIcalls(Runtime::IcallRegistry& registry);  // Vessa.AssetComponent, Vessa.LoadHandler …
-void RegisterBattleOutPutIcalls(Runtime::IcallRegistry& registry);  // APIs.BattleOutPut
+void RegisterBattleOutPutIcalls(Runtime::IcallRegistry& registry);    // APIs.BattleOutPut
 void RegisterHotComponentAdapterIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.HotComponentAdapter/Adaptor
 
 }  // namespace Kavra::Facade

@@ -39,8 +39,10 @@ Runtime::ObjectRef InstanceOf(uint64_t id) {
 }
 
 Runtime::ObjectRef FirstHostedOn(uint64_t sceneObjectId) {
-  auto* sceneObject = dynamic_cast<Engine::SceneObject*>(Engine::Object::Find(Engine::ObjectId::FromPacked(sceneObjectId)));
-  if (sceneObject == nullptr) throw Engine::Exception::NullReference("The scene object behind this wrapper no longer exists.");
+  auto* sceneObject =
+      dynamic_cast<Engine::SceneObject*>(Engine::Object::Find(Engine::ObjectId::FromPacked(sceneObjectId)));
+  if (sceneObject == nullptr)
+    throw Engine::Exception::NullReference("The scene object behind this wrapper no longer exists.");
   const Runtime::Domain* domain = Runtime::Domain::Current();
   for (size_t i = 0; i < sceneObject->ComponentCount(); ++i) {
     const Core::IHotAdaptor* adaptor = ScriptAdaptor(&sceneObject->ComponentAt(i));

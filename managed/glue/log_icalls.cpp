@@ -35,7 +35,9 @@ void PrintObjectText(Text text) {
   else
     Log::PrintObject(Engine::LogArg(Or(text)));
 }
-void PrintWarningText(Text text) { Log::PrintWarning(Engine::LogArg(Or(text) + Or(Suffix("Kavra.Core.Log::PrintWarning")))); }
+void PrintWarningText(Text text) {
+  Log::PrintWarning(Engine::LogArg(Or(text) + Or(Suffix("Kavra.Core.Log::PrintWarning"))));
+}
 void WarningText(Text str) {
   if (Text suffix = Suffix("Kavra.Core.Log::Warning"))
     Engine::Debug::LogWarning(Engine::LogArg("<color=yellow>[热] " + Or(str) + "</color>" + *suffix));

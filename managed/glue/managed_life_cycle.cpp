@@ -110,8 +110,7 @@ Core::LifeCycleCall<R> MakeDelegateCall(ObjectRef target) {
   if (domain == nullptr) throw Engine::Exception::InvalidOperation("The delegate's domain is not loaded.");
   Runtime::Class& klass = domain->ClassOf(target);
   Runtime::Method* invoke = klass.IsDelegate() ? klass.FindMethod("Invoke", 0) : nullptr;
-  if (invoke == nullptr)
-    throw Engine::Exception::Argument(klass.FullName() + " is not a delegate without parameters.");
+  if (invoke == nullptr) throw Engine::Exception::Argument(klass.FullName() + " is not a delegate without parameters.");
   call->thunk = Runtime::Thunk<R()>(*invoke);  // checks the result type
   return Core::LifeCycleCall<R>::Owned(&DelegateCall<R>::Run, call, domain);
 }

@@ -30,7 +30,8 @@ struct ManagedRoutine::Calls {
     Runtime::Method* step = manager ? manager->FindMethod("MoveNextOf", 1) : nullptr;
     Runtime::Method* read = manager ? manager->FindMethod("CurrentOf", 1) : nullptr;
     if (step == nullptr || read == nullptr)
-      throw Engine::Exception("System.TypeLoadException", "The framework facade has no Kavra.Core.CoroutineMgr helpers.");
+      throw Engine::Exception("System.TypeLoadException",
+                              "The framework facade has no Kavra.Core.CoroutineMgr helpers.");
     moveNext = Runtime::Thunk<bool(ObjectRef)>(*step);
     current = Runtime::Thunk<ObjectRef(ObjectRef)>(*read);
     enumeratorInterface = d.CoreClass("System.Collections.IEnumerator");
@@ -76,7 +77,8 @@ Engine::Yield ManagedRoutine::Current() const {
   if (yielded.IsNull()) return Engine::Yield::NextFrame();
   const Calls& c = *calls_;
   const Runtime::Class& klass = c.domain->ClassOf(yielded);
-  if (c.enumeratorInterface->IsAssignableFrom(klass)) return Engine::Yield::Nested(std::make_shared<ManagedRoutine>(yielded));
+  if (c.enumeratorInterface->IsAssignableFrom(klass))
+    return Engine::Yield::Nested(std::make_shared<ManagedRoutine>(yielded));
   if (c.handleClass && &klass == c.handleClass)
     return Engine::Yield::Await(Engine::RoutineHandle{c.handleId->GetValue<uint64_t>(yielded)});
   auto is = [&klass](const Calls::Wait& w) { return w.klass != nullptr && w.klass->IsAssignableFrom(klass); };

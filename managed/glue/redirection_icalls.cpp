@@ -13,7 +13,8 @@ RedirectionCalls g_calls;
 
 template <class F>
 F Need(F handler) {
-  if (handler == nullptr) throw Engine::Exception::InvalidOperation("The engine's redirected calls are not available in this host.");
+  if (handler == nullptr)
+    throw Engine::Exception::InvalidOperation("The engine's redirected calls are not available in this host.");
   return handler;
 }
 
@@ -36,8 +37,12 @@ ObjectRef Clone(ObjectRef original, int32_t shape, ObjectRef parent, bool keepWo
 void Invoke(ObjectRef component, Text method, float delay, float interval, bool repeating) {
   Need(g_calls.invoke)(component, method.value_or(""), delay, interval, repeating);
 }
-void CancelInvoke(ObjectRef component, Text method) { Need(g_calls.cancelInvoke)(component, method ? &*method : nullptr); }
-bool IsInvoking(ObjectRef component, Text method) { return Need(g_calls.isInvoking)(component, method ? &*method : nullptr); }
+void CancelInvoke(ObjectRef component, Text method) {
+  Need(g_calls.cancelInvoke)(component, method ? &*method : nullptr);
+}
+bool IsInvoking(ObjectRef component, Text method) {
+  return Need(g_calls.isInvoking)(component, method ? &*method : nullptr);
+}
 
 }  // namespace
 

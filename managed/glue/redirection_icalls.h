@@ -44,7 +44,8 @@ struct RedirectionCalls {
   Runtime::ObjectRef (*findComponents)(Runtime::ObjectRef type) = nullptr;
   Runtime::ObjectRef (*findComponent)(Runtime::ObjectRef type) = nullptr;
   Runtime::ObjectRef (*clone)(const CloneCall& call) = nullptr;
-  void (*invoke)(Runtime::ObjectRef component, const std::string& method, float delay, float interval, bool repeating) = nullptr;
+  void (*invoke)(Runtime::ObjectRef component, const std::string& method, float delay, float interval,
+                 bool repeating) = nullptr;
   // A none method means all of the component's calls.
   void (*cancelInvoke)(Runtime::ObjectRef component, const std::string* method) = nullptr;
   bool (*isInvoking)(Runtime::ObjectRef component, const std::string* method) = nullptr;

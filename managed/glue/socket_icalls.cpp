@@ -58,8 +58,8 @@ std::string JsonQuote(std::string text) { return JsonValue::FromString(text).ToS
 
 Net::Packet PacketOf(int32_t engine, int32_t socket, int32_t attachments, std::optional<std::string> nsp, int32_t id,
                      std::optional<std::string> json, bool baked) {
-  return Net::Packet(static_cast<Net::EnginePacketType>(engine), static_cast<Net::SocketPacketType>(socket), attachments,
-                     nsp.value_or(std::string()), id, FromFace(json, baked));
+  return Net::Packet(static_cast<Net::EnginePacketType>(engine), static_cast<Net::SocketPacketType>(socket),
+                     attachments, nsp.value_or(std::string()), id, FromFace(json, baked));
 }
 
 std::string Encode(int32_t engine, int32_t socket, int32_t attachments, std::optional<std::string> nsp, int32_t id,
@@ -70,8 +70,13 @@ std::string Encode(int32_t engine, int32_t socket, int32_t attachments, std::opt
 // engine, socket, attachments, nsp, id, flags, json
 std::vector<std::string> Decode(std::string message) {
   Net::Packet p = Net::Decoder().Decode(message);
-  return {std::to_string(static_cast<int32_t>(p.enginePacketType)), std::to_string(static_cast<int32_t>(p.socketPacketType)),
-          std::to_string(p.attachments), p.nsp, std::to_string(p.id), std::to_string(FlagsOf(p.json)), TextOf(p.json)};
+  return {std::to_string(static_cast<int32_t>(p.enginePacketType)),
+          std::to_string(static_cast<int32_t>(p.socketPacketType)),
+          std::to_string(p.attachments),
+          p.nsp,
+          std::to_string(p.id),
+          std::to_string(FlagsOf(p.json)),
+          TextOf(p.json)};
 }
 
 // name, flags, data
@@ -84,7 +89,8 @@ std::vector<std::string> Parse(std::string json, bool baked) {
 
 Net::SocketIOComponent& Live(uint64_t id) {
   auto* socket = dynamic_cast<Net::SocketIOComponent*>(Engine::Object::Find(Engine::ObjectId::FromPacked(id)));
-  if (socket == nullptr) throw Engine::Exception::NullReference("The SocketIOComponent behind this face no longer exists.");
+  if (socket == nullptr)
+    throw Engine::Exception::NullReference("The SocketIOComponent behind this face no longer exists.");
   return *socket;
 }
 
@@ -117,8 +123,8 @@ Net::SocketIOComponent::Completion CompletionOf(ObjectRef call) {
 }
 
 void Init(uint64_t id, std::string url, bool debug, bool autoConnect, int32_t reconnectDelay, float ackExpirationTime,
-          float pingInterval, float pingTimeout, std::string open, std::string connect, std::string disconnect, std::string error,
-          std::string close, ObjectRef onMessage) {
+          float pingInterval, float pingTimeout, std::string open, std::string connect, std::string disconnect,
+          std::string error, std::string close, ObjectRef onMessage) {
   Net::KSocketConfig config;
   config.debug = debug;
   config.autoConnect = autoConnect;
@@ -145,7 +151,9 @@ bool IsConnected(uint64_t id) { return Live(id).IsConnected(); }
 std::string GetSid(uint64_t id) { return Live(id).sid(); }
 void SetSid(uint64_t id, std::string sid) { Live(id).SetSid(std::move(sid)); }
 std::string GetUrl(uint64_t id) { return Live(id).url(); }
-void SetHeader(uint64_t id, std::string header, std::string value) { Live(id).SetHeader(std::move(header), std::move(value)); }
+void SetHeader(uint64_t id, std::string header, std::string value) {
+  Live(id).SetHeader(std::move(header), std::move(value));
+}
 
 void On(uint64_t id, std::string ev, ObjectRef identity, ObjectRef call) {
   Live(id).On(ev, std::make_shared<ManagedHandler>(identity, call));
@@ -155,50 +163,72 @@ void Off(uint64_t id, std::string ev, ObjectRef identity) {
 }
 
 // kind: 0 (ev), 1 (ev, str), 2 (ev, json); an acknowledgement when `ack` is given.
-void EmitKind(Net::SocketIOComponent& s, int32_t kind, const std::string& arg, bool baked, Net::AckAction ack,
-              const std::function<void(Net::SocketIOComponent&, const std::string*, const JsonValue*, Net::AckAction)>& send) {
+void EmitKind(
+    Net::SocketIOComponent& s, int32_t kind, const std::string& arg, bool baked, Net::AckAction ack,
+    const std::function<void(Net::SocketIOComponent&, const std::string*, const JsonValue*, Net::AckAction)>& send) {
   std::optional<JsonValue> data = kind == 2 ? FromFace(arg, baked) : std::nullopt;
   send(s, kind == 1 ? &arg : nullptr, data ? &*data : nullptr, std::move(ack));
 }
 
 void Emit(uint64_t id, int32_t kind, std::string ev, std::string arg, bool baked, ObjectRef ack) {
-  EmitKind(Live(id), kind, arg, baked, AckOf(ack), [&](Net::SocketIOComponent& s, const std::string* str, const JsonValue* data, Net::AckAction a) {
-    if (str) s.Emit(ev, *str);
-    else if (data && a) s.Emit(ev, *data, std::move(a));
-    else if (data) s.Emit(ev, *data);
-    else if (a) s.Emit(ev, std::move(a));
-    else s.Emit(ev);
-  });
+  EmitKind(Live(id), kind, arg, baked, AckOf(ack),
+           [&](Net::SocketIOComponent& s, const std::string* str, const JsonValue* data, Net::AckAction a) {
+             if (str)
+               s.Emit(ev, *str);
+             else if (data && a)
+               s.Emit(ev, *data, std::move(a));
+             else if (data)
+               s.Emit(ev, *data);
+             else if (a)
+               s.Emit(ev, std::move(a));
+             else
+               s.Emit(ev);
+           });
 }
 
-void EmitAsync(uint64_t id, int32_t kind, std::string ev, std::string arg, bool baked, ObjectRef ack, ObjectRef done, bool awaitable) {
+void EmitAsync(uint64_t id, int32_t kind, std::string ev, std::string arg, bool baked, ObjectRef ack, ObjectRef done,
+               bool awaitable) {
   auto complete = CompletionOf(done);
-  EmitKind(Live(id), kind, arg, baked, AckOf(ack), [&](Net::SocketIOComponent& s, const std::string* str, const JsonValue* data, Net::AckAction a) {
-    if (awaitable) {
-      std::optional<Net::SendTask> task;
-      if (str) task = s.EmitAsync(ev, *str);
-      else if (data && a) task = s.EmitAsync(ev, *data, std::move(a));
-      else if (data) task = s.EmitAsync(ev, *data);
-      else if (a) task = s.EmitAsync(ev, std::move(a));
-      else task = s.EmitAsync(ev);
-      task->OnCompleted(complete);
-      return;
-    }
-    if (str) s.EmitAsync(ev, *str, complete);
-    else if (data && a) s.EmitAsync(ev, *data, std::move(a), complete);
-    else if (data) s.EmitAsync(ev, *data, complete);
-    else if (a) s.EmitAsync(ev, std::move(a), complete);
-    else s.EmitAsync(ev, complete);
-  });
+  EmitKind(Live(id), kind, arg, baked, AckOf(ack),
+           [&](Net::SocketIOComponent& s, const std::string* str, const JsonValue* data, Net::AckAction a) {
+             if (awaitable) {
+               std::optional<Net::SendTask> task;
+               if (str)
+                 task = s.EmitAsync(ev, *str);
+               else if (data && a)
+                 task = s.EmitAsync(ev, *data, std::move(a));
+               else if (data)
+                 task = s.EmitAsync(ev, *data);
+               else if (a)
+                 task = s.EmitAsync(ev, std::move(a));
+               else
+                 task = s.EmitAsync(ev);
+               task->OnCompleted(complete);
+               return;
+             }
+             if (str)
+               s.EmitAsync(ev, *str, complete);
+             else if (data && a)
+               s.EmitAsync(ev, *data, std::move(a), complete);
+             else if (data)
+               s.EmitAsync(ev, *data, complete);
+             else if (a)
+               s.EmitAsync(ev, std::move(a), complete);
+             else
+               s.EmitAsync(ev, complete);
+           });
 }
 
-void EmitPacket(uint64_t id, int32_t engine, int32_t socket, int32_t attachments, std::optional<std::string> nsp, int32_t packetId,
-                std::optional<std::string> json, bool baked, ObjectRef done, int32_t mode) {
+void EmitPacket(uint64_t id, int32_t engine, int32_t socket, int32_t attachments, std::optional<std::string> nsp,
+                int32_t packetId, std::optional<std::string> json, bool baked, ObjectRef done, int32_t mode) {
   auto& s = Live(id);
   Net::Packet packet = PacketOf(engine, socket, attachments, std::move(nsp), packetId, std::move(json), baked);
-  if (mode == 0) s.EmitPacket(packet);
-  else if (mode == 1) s.EmitPacketAsync(packet, CompletionOf(done));
-  else s.EmitPacketAsync(packet).OnCompleted(CompletionOf(done));
+  if (mode == 0)
+    s.EmitPacket(packet);
+  else if (mode == 1)
+    s.EmitPacketAsync(packet, CompletionOf(done));
+  else
+    s.EmitPacketAsync(packet).OnCompleted(CompletionOf(done));
 }
 
 void EmitClose(uint64_t id) { Live(id).EmitClose(); }
@@ -210,18 +240,20 @@ void EmitEvent(uint64_t id, std::string name, std::optional<std::string> data, b
 
 void RegisterSocketIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
-  registry.Add("Kavra.Net.JSONObject", {Icall<&JsonNormalize>("Normalize"), Icall<&JsonKind>("KindOf"), Icall<&JsonCount>("CountOf"),
-                                        Icall<&JsonElement>("ElementOf"), Icall<&JsonMember>("MemberOf"),
-                                        Icall<&JsonStringContent>("StringOf"), Icall<&JsonQuote>("Quote")});
+  registry.Add("Kavra.Net.JSONObject",
+               {Icall<&JsonNormalize>("Normalize"), Icall<&JsonKind>("KindOf"), Icall<&JsonCount>("CountOf"),
+                Icall<&JsonElement>("ElementOf"), Icall<&JsonMember>("MemberOf"), Icall<&JsonStringContent>("StringOf"),
+                Icall<&JsonQuote>("Quote")});
   registry.Add("Kavra.Net.Encoder", {Icall<&Encode>("EncodeNative")});
   registry.Add("Kavra.Net.Decoder", {Icall<&Decode>("DecodeNative")});
   registry.Add("Kavra.Net.Parser", {Icall<&Parse>("ParseNative")});
-  registry.Add("Kavra.Net.SocketIOComponent",
-               {Icall<&Init>("InitNative"), Icall<&Connect>("ConnectNative"), Icall<&Close>("CloseNative"),
-                Icall<&IsConnected>("IsConnectedNative"), Icall<&GetSid>("GetSid"), Icall<&SetSid>("SetSid"), Icall<&GetUrl>("GetUrl"),
-                Icall<&SetHeader>("SetHeaderNative"), Icall<&On>("OnNative"), Icall<&Off>("OffNative"), Icall<&Emit>("EmitNative"),
-                Icall<&EmitAsync>("EmitAsyncNative"), Icall<&EmitPacket>("EmitPacketNative"), Icall<&EmitClose>("EmitCloseNative"),
-                Icall<&EmitEvent>("EmitEventNative")});
+  registry.Add(
+      "Kavra.Net.SocketIOComponent",
+      {Icall<&Init>("InitNative"), Icall<&Connect>("ConnectNative"), Icall<&Close>("CloseNative"),
+       Icall<&IsConnected>("IsConnectedNative"), Icall<&GetSid>("GetSid"), Icall<&SetSid>("SetSid"),
+       Icall<&GetUrl>("GetUrl"), Icall<&SetHeader>("SetHeaderNative"), Icall<&On>("OnNative"), Icall<&Off>("OffNative"),
+       Icall<&Emit>("EmitNative"), Icall<&EmitAsync>("EmitAsyncNative"), Icall<&EmitPacket>("EmitPacketNative"),
+       Icall<&EmitClose>("EmitCloseNative"), Icall<&EmitEvent>("EmitEventNative")});
 }
 
 }  // namespace Kavra::Facade

@@ -60,7 +60,8 @@ void Broadcast(std::string_view method, bool value) {
   });
   const std::any arg(value);
   for (const auto& ref : objects)
-    if (SceneObject* o = ref.Get()) o->Deliver(SceneObject::Spread::Self, method, MessageArgs(&arg, 1), MessageReceiver::Optional);
+    if (SceneObject* o = ref.Get())
+      o->Deliver(SceneObject::Spread::Self, method, MessageArgs(&arg, 1), MessageReceiver::Optional);
 }
 
 }  // namespace

@@ -139,8 +139,7 @@ std::optional<std::string_view> Bundle::SceneText(std::string_view path) const {
 
 Object* Bundle::LoadAsset(std::string_view name, AssetType type, OnWrongType onWrongType) {
   if (!IsAlive(this)) {
-    Debug::LogError("The asset " + Quoted(name) + " cannot be loaded: the bundle " + Quoted(name_) +
-                    " is unloaded.");
+    Debug::LogError("The asset " + Quoted(name) + " cannot be loaded: the bundle " + Quoted(name_) + " is unloaded.");
     return nullptr;
   }
   std::string why;
@@ -168,8 +167,7 @@ std::vector<Object*> Bundle::LoadAllAssets(AssetType type) {
 
 std::shared_ptr<AssetLoadRequest> Bundle::LoadAssetAsync(std::string_view name, AssetType type) {
   if (!IsAlive(this)) {
-    Debug::LogError("The asset " + Quoted(name) + " cannot be loaded: the bundle " + Quoted(name_) +
-                    " is unloaded.");
+    Debug::LogError("The asset " + Quoted(name) + " cannot be loaded: the bundle " + Quoted(name_) + " is unloaded.");
     return nullptr;
   }
   std::shared_ptr<AssetLoadRequest> request(new AssetLoadRequest(*this, std::string(name), type));
@@ -204,7 +202,8 @@ Object* Bundle::Make(const Entry& entry) {
   switch (entry.kind) {
     case AssetKind::Text:
     case AssetKind::Bytes: {
-      auto asset = std::make_unique<TextFile>(ShortName(entry.name), std::vector<uint8_t>(payload.begin(), payload.end()));
+      auto asset =
+          std::make_unique<TextFile>(ShortName(entry.name), std::vector<uint8_t>(payload.begin(), payload.end()));
       Asset* made = asset.get();
       BundleStore::Get().Own(std::move(asset));
       return made;

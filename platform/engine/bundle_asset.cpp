@@ -11,8 +11,7 @@ void Asset::DestroyNowImpl() {
   MarkDestroyed();
   // Assets the store gave keep their memory until the end of the frame, like every destroyed object; one
   // made by its caller stays the caller's.
-  if (std::unique_ptr<Asset> owned = BundleStore::Get().Release(*this))
-    EngineState::Get().loop.Bury(std::move(owned));
+  if (std::unique_ptr<Asset> owned = BundleStore::Get().Release(*this)) EngineState::Get().loop.Bury(std::move(owned));
 }
 
 std::string_view AssetTypeName(AssetType type) {

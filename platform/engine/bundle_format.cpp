@@ -19,7 +19,9 @@ uint32_t Read32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
-uint64_t Read64(const uint8_t* p) { return static_cast<uint64_t>(Read32(p)) | static_cast<uint64_t>(Read32(p + 4)) << 32; }
+uint64_t Read64(const uint8_t* p) {
+  return static_cast<uint64_t>(Read32(p)) | static_cast<uint64_t>(Read32(p + 4)) << 32;
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -241,8 +243,7 @@ bool BundleDecoder::ReadDirectory() {
   std::vector<std::string_view> names;
   names.reserve(view_.entries.size());
   for (const BundleEntryView& e : view_.entries) {
-    if (e.offset < directoryEnd)
-      return Reject("the payload of '" + std::string(e.name) + "' overlaps the directory");
+    if (e.offset < directoryEnd) return Reject("the payload of '" + std::string(e.name) + "' overlaps the directory");
     names.push_back(e.name);
   }
   std::sort(names.begin(), names.end());

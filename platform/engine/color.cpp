@@ -7,8 +7,8 @@
 namespace Engine {
 
 std::string Color::ToString(int decimals) const {
-  return "RGBA(" + FormatFixed(r, decimals) + ", " + FormatFixed(g, decimals) + ", " + FormatFixed(b, decimals) +
-         ", " + FormatFixed(a, decimals) + ")";
+  return "RGBA(" + FormatFixed(r, decimals) + ", " + FormatFixed(g, decimals) + ", " + FormatFixed(b, decimals) + ", " +
+         FormatFixed(a, decimals) + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, Color c) { return out << c.ToString(); }

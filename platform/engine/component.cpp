@@ -57,9 +57,9 @@ void Component::Refresh() {
 
 void Component::DestroyNowImpl() {
   if (dynamic_cast<Transform*>(this) != nullptr) {
-    Debug::LogError("A transform cannot be destroyed on its own; destroy its scene object '" +
-                        std::string(Name()) + "' instead.",
-                    this);
+    Debug::LogError(
+        "A transform cannot be destroyed on its own; destroy its scene object '" + std::string(Name()) + "' instead.",
+        this);
     return;
   }
   life_ = Life::Destroying;

@@ -100,9 +100,11 @@ class Component : public Object {
   bool SendMessage(std::string_view method, MessageReceiver receiver = MessageReceiver::Required);
   bool SendMessage(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
   bool SendMessageUp(std::string_view method, MessageReceiver receiver = MessageReceiver::Required);
-  bool SendMessageUp(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
+  bool SendMessageUp(std::string_view method, const std::any& arg,
+                     MessageReceiver receiver = MessageReceiver::Required);
   bool SendMessageDown(std::string_view method, MessageReceiver receiver = MessageReceiver::Required);
-  bool SendMessageDown(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
+  bool SendMessageDown(std::string_view method, const std::any& arg,
+                       MessageReceiver receiver = MessageReceiver::Required);
 
   // The named-method hook: handle `method` with `args` and return true, or return false when this component
   // has no such method. Must not allocate on the hot path; compare the name and go.
@@ -146,11 +148,11 @@ class Component : public Object {
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
-  bool live_ = false;         // OnEnabled ran, OnDisabled not since
+  bool live_ = false;  // OnEnabled ran, OnDisabled not since
   bool started_ = false;
   bool startQueued_ = false;
   FramePass passes_ = FramePass::All;
-  int32_t passIndex_ = -1;    // slot in the frame loop's pass list
+  int32_t passIndex_ = -1;  // slot in the frame loop's pass list
   uint32_t routineCount_ = 0;
   uint32_t invokeCount_ = 0;
 };

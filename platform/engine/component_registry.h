@@ -34,14 +34,14 @@ class ComponentRegistry {
 
   // Registers T (default-constructible) under `name`, replacing an earlier entry of that name.
   template <class T>
-  void Register(std::string name,
-                std::function<void(T&, const nlohmann::json&, const SceneReadContext&)> read = {}) {
+  void Register(std::string name, std::function<void(T&, const nlohmann::json&, const SceneReadContext&)> read = {}) {
     Reader reader;
     if (read)
       reader = [read = std::move(read)](Component& c, const nlohmann::json& s, const SceneReadContext& ctx) {
         read(static_cast<T&>(c), s, ctx);
       };
-    Register(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); }, std::move(reader));
+    Register(
+        std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); }, std::move(reader));
   }
   void Register(std::string name, std::type_index type, Factory make, Reader read);
 

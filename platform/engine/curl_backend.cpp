@@ -63,7 +63,8 @@ struct Active {
   bool WatchesStalls() const { return transfer->Options().stallSeconds > 0; }
   uint64_t BytesPerWindow() const {
     const WebRequestOptions& options = transfer->Options();
-    return static_cast<uint64_t>(std::max(1, options.stallBytesPerSecond)) * static_cast<uint64_t>(options.stallSeconds);
+    return static_cast<uint64_t>(std::max(1, options.stallBytesPerSecond)) *
+           static_cast<uint64_t>(options.stallSeconds);
   }
   void NoteBytes() {
     if (WatchesStalls() && received - windowBytes >= BytesPerWindow()) {
@@ -102,7 +103,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (active->file != nullptr) {
     if (std::fwrite(data, 1, bytes, active->file) != bytes) {
-      active->bodyError = "cannot write the body to \"" + active->transfer->Options().bodyFile + "\": " + std::strerror(errno);
+      active->bodyError =
+          "cannot write the body to \"" + active->transfer->Options().bodyFile + "\": " + std::strerror(errno);
       return CURL_WRITEFUNC_ERROR;
     }
   } else {
@@ -144,25 +146,24 @@ bool Configure(Active& active) {
       std::snprintf(active.error, sizeof active.error, "%s", curl_easy_strerror(code));
     return code == CURLE_OK;
   };
-  bool fine = ok(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.error)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_URL, active.transfer->Url().c_str())) &&
-              ok(curl_easy_setopt(easy, CURLOPT_PRIVATE, &active)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https")) &&
-              ok(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) &&
-              ok(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_PREREQDATA, &active)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) &&
-              ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active));
+  bool fine =
+      ok(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.error)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_URL, active.transfer->Url().c_str())) &&
+      ok(curl_easy_setopt(easy, CURLOPT_PRIVATE, &active)) && ok(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https")) &&
+      ok(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) &&
+      ok(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_PREREQDATA, &active)) && ok(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress)) &&
+      ok(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &active));
   if (fine && !options.caFile.empty()) fine = ok(curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str()));
   if (fine && options.deadlineSeconds > 0)
     fine = ok(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(options.deadlineSeconds * 1000))));
@@ -282,9 +283,7 @@ void CurlBackend::Impl::End(uint64_t id, CURLcode code, Ending ending) {
   entry->Opened();
   WebResult result;
   switch (ending) {
-    case Ending::Done:
-      result = ResultOf(*entry, code);
-      break;
+    case Ending::Done: result = ResultOf(*entry, code); break;
     case Ending::Aborted:
       result.error = kWebRequestAborted;
       // Nobody takes what arrived: the body file of an aborted transfer goes.
@@ -371,14 +370,9 @@ CurlBackend::~CurlBackend() {
 void CurlBackend::Start(std::shared_ptr<WebTransfer> transfer) {
   WebUrlTarget target = ClassifyWebUrl(transfer->Url());
   switch (target.kind) {
-    case WebUrlKind::LocalFile:
-      impl_->files.Read(std::move(transfer), std::move(target.localPath));
-      return;
-    case WebUrlKind::Refused:
-      transfer->Finish({std::move(target.error), 0, {}});
-      return;
-    case WebUrlKind::Network:
-      break;
+    case WebUrlKind::LocalFile: impl_->files.Read(std::move(transfer), std::move(target.localPath)); return;
+    case WebUrlKind::Refused: transfer->Finish({std::move(target.error), 0, {}}); return;
+    case WebUrlKind::Network: break;
   }
   {
     std::lock_guard lock(impl_->mutex);

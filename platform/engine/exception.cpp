@@ -27,9 +27,7 @@ Exception Exception::InvalidOperation(std::string message) {
   return Exception("System.InvalidOperationException", std::move(message));
 }
 
-Exception Exception::Argument(std::string message) {
-  return Exception("System.ArgumentException", std::move(message));
-}
+Exception Exception::Argument(std::string message) { return Exception("System.ArgumentException", std::move(message)); }
 
 void Exception::SetData(std::string key, std::optional<std::string> value) {
   auto it = std::find_if(data_.begin(), data_.end(), [&](const DataEntry& e) { return e.first == key; });

@@ -60,8 +60,7 @@ void FrameLoop::Step(float dt) {
   invokes_.Run(t.time, t.frameCount);
   passes_.Run(FramePass::Update, [](Component& c) { GuardedCall(&c, [&c] { ComponentAccess::Update(c); }); });
   routines_.RunFramePass();
-  passes_.Run(FramePass::LateUpdate,
-              [](Component& c) { GuardedCall(&c, [&c] { ComponentAccess::LateUpdate(c); }); });
+  passes_.Run(FramePass::LateUpdate, [](Component& c) { GuardedCall(&c, [&c] { ComponentAccess::LateUpdate(c); }); });
   routines_.RunEndOfFramePass();
   RunDeferredDestroys();
   inFrame_ = false;
@@ -99,8 +98,7 @@ void FrameLoop::RunFixedSteps() {
     t.fixedTime += step;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    passes_.Run(FramePass::FixedStep,
-                [](Component& c) { GuardedCall(&c, [&c] { ComponentAccess::FixedStep(c); }); });
+    passes_.Run(FramePass::FixedStep, [](Component& c) { GuardedCall(&c, [&c] { ComponentAccess::FixedStep(c); }); });
     routines_.RunFixedPass();
     t.inFixedStep = false;
   }

@@ -32,7 +32,7 @@ class Object;
 
 // The loop's time values; see Time for their meaning.
 struct FrameTimes {
-  double time = 0;           // scaled game time
+  double time = 0;  // scaled game time
   double fixedTime = 0;
   double unscaledTime = 0;
   float deltaTime = 0;
@@ -42,7 +42,7 @@ struct FrameTimes {
   float maximumDeltaTime = 1.0f / 3;  // a longer frame counts as this long in game time
   int64_t frameCount = 0;
   int64_t fixedStepCount = 0;
-  double accumulator = 0;    // game time not yet consumed by physics steps
+  double accumulator = 0;  // game time not yet consumed by physics steps
   bool inFixedStep = false;
 };
 

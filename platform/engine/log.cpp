@@ -196,7 +196,8 @@ void Debug::LogAssertion(const LogArg& message, const Object* context) {
   Logger().Log(LogType::Assert, message, context);
 }
 
-void Debug::LogFormat(LogType type, const Object* context, std::string_view format, std::initializer_list<LogArg> args) {
+void Debug::LogFormat(LogType type, const Object* context, std::string_view format,
+                      std::initializer_list<LogArg> args) {
   Logger().LogFormat(type, context, format, std::span<const LogArg>(args.begin(), args.size()));
 }
 

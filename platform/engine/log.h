@@ -24,7 +24,8 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 class ILogHandler {
  public:
   virtual ~ILogHandler() = default;
-  virtual void LogFormat(LogType type, const Object* context, std::string_view format, std::span<const LogArg> args) = 0;
+  virtual void LogFormat(LogType type, const Object* context, std::string_view format,
+                         std::span<const LogArg> args) = 0;
   virtual void LogException(const Exception& exception, const Object* context) = 0;
 };
 
@@ -36,8 +37,8 @@ class ILogger : public ILogHandler {
   virtual void Log(LogType type, const LogArg& message) = 0;
   virtual void Log(LogType type, const LogArg& message, const Object* context) = 0;
   virtual void LogFormat(LogType type, std::string_view format, std::span<const LogArg> args) = 0;
-  using ILogHandler::LogFormat;
   using ILogHandler::LogException;
+  using ILogHandler::LogFormat;
   virtual bool GetLogEnabled() const = 0;
   virtual void SetLogEnabled(bool enabled) = 0;
   virtual LogType GetFilterLogType() const = 0;
@@ -142,7 +143,8 @@ class Debug {
   static void LogWarning(const LogArg& message, const Object* context = nullptr);
   static void LogError(const LogArg& message, const Object* context = nullptr);
   static void LogAssertion(const LogArg& message, const Object* context = nullptr);
-  static void LogFormat(LogType type, const Object* context, std::string_view format, std::initializer_list<LogArg> args);
+  static void LogFormat(LogType type, const Object* context, std::string_view format,
+                        std::initializer_list<LogArg> args);
   static void LogException(const Exception& exception, const Object* context = nullptr);
   // Logs the exception being handled in the current catch block (any C++ exception).
   static void LogCurrentException(const Object* context = nullptr);

@@ -11,9 +11,7 @@
 namespace Engine {
 namespace {
 
-Exception FormatError() {
-  return Exception("System.FormatException", "Input string was not in a correct format.");
-}
+Exception FormatError() { return Exception("System.FormatException", "Input string was not in a correct format."); }
 
 int SpecDigits(std::string_view spec, int fallback) {
   if (spec.size() < 2) return fallback;
@@ -96,7 +94,7 @@ std::string LogArg::Text(std::string_view spec) const {
       int digits = SpecDigits(spec, 0);
       if (digits < 0) return Text();
       uint64_t bits = std::holds_alternative<int64_t>(value_) ? static_cast<uint64_t>(std::get<int64_t>(value_))
-                                                             : std::get<uint64_t>(value_);
+                                                              : std::get<uint64_t>(value_);
       char buffer[32];
       auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, bits, 16);
       std::string text(buffer, end);
@@ -105,8 +103,7 @@ std::string LogArg::Text(std::string_view spec) const {
       if (static_cast<int>(text.size()) < digits) text.insert(0, digits - text.size(), '0');
       return text;
     }
-    default:
-      return Text();
+    default: return Text();
   }
 }
 

@@ -16,13 +16,17 @@ class LogArg {
   LogArg() = default;  // none
   LogArg(std::nullptr_t) {}
   LogArg(bool v) : value_(v) {}
-  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>, int> = 0>
+  template <typename T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>, int> = 0>
   LogArg(T v) : value_(static_cast<int64_t>(v)) {}
-  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>, int> = 0>
+  template <typename T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>, int> = 0>
   LogArg(T v) : value_(static_cast<uint64_t>(v)) {}
   LogArg(float v) : value_(v) {}
   LogArg(double v) : value_(v) {}
-  LogArg(const char* v) { if (v) value_ = std::string(v); }
+  LogArg(const char* v) {
+    if (v) value_ = std::string(v);
+  }
   LogArg(std::string v) : value_(std::move(v)) {}
   LogArg(std::string_view v) : value_(std::string(v)) {}
 

@@ -43,16 +43,16 @@ std::optional<std::string> ColorAnsi(std::string_view value) {
     std::string_view code;
   };
   static constexpr std::array<Named, 11> kNamed = {{{"red", "31"},
-                                                     {"green", "32"},
-                                                     {"yellow", "33"},
-                                                     {"blue", "34"},
-                                                     {"magenta", "35"},
-                                                     {"cyan", "36"},
-                                                     {"white", "37"},
-                                                     {"black", "30"},
-                                                     {"grey", "90"},
-                                                     {"gray", "90"},
-                                                     {"orange", "38;2;255;165;0"}}};
+                                                    {"green", "32"},
+                                                    {"yellow", "33"},
+                                                    {"blue", "34"},
+                                                    {"magenta", "35"},
+                                                    {"cyan", "36"},
+                                                    {"white", "37"},
+                                                    {"black", "30"},
+                                                    {"grey", "90"},
+                                                    {"gray", "90"},
+                                                    {"orange", "38;2;255;165;0"}}};
   for (const auto& named : kNamed)
     if (EqualsIgnoreCase(value, named.name)) return "\x1b[" + std::string(named.code) + "m";
   // #rrggbb, or #rrggbbaa whose alpha a terminal cannot show.

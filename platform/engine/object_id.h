@@ -8,7 +8,7 @@
 namespace Engine {
 
 struct ObjectId {
-  uint32_t index = 0;       // slot + 1; 0 is no object
+  uint32_t index = 0;  // slot + 1; 0 is no object
   uint32_t generation = 0;
 
   constexpr bool IsNone() const { return index == 0; }

@@ -7,8 +7,8 @@
 namespace Engine {
 
 std::string Rect::ToString(int decimals) const {
-  return "(x:" + FormatFixed(x, decimals) + ", y:" + FormatFixed(y, decimals) + ", width:" +
-         FormatFixed(width, decimals) + ", height:" + FormatFixed(height, decimals) + ")";
+  return "(x:" + FormatFixed(x, decimals) + ", y:" + FormatFixed(y, decimals) +
+         ", width:" + FormatFixed(width, decimals) + ", height:" + FormatFixed(height, decimals) + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const Rect& r) { return out << r.ToString(); }

@@ -76,9 +76,7 @@ void RoutineScheduler::Advance(State& s) {
     const FrameTimes& t = Times();
     s.mark = t.frameCount;
     switch (next.GetKind()) {
-      case Yield::Kind::NextFrame:
-        s.wait = Wait::Frame;
-        return;
+      case Yield::Kind::NextFrame: s.wait = Wait::Frame; return;
       case Yield::Kind::GameSeconds:
         s.wait = Wait::GameTime;
         s.until = t.time + std::max(0.0f, next.Seconds());
@@ -198,17 +196,12 @@ void RoutineScheduler::StopAll(const Component& owner) {
 bool RoutineScheduler::Ready(const State& s) const {
   const FrameTimes& t = Times();
   switch (s.wait) {
-    case Wait::Frame:
-      return t.frameCount > s.mark;
-    case Wait::GameTime:
-      return t.frameCount > s.mark && t.time + kTimeTolerance >= s.until;
+    case Wait::Frame: return t.frameCount > s.mark;
+    case Wait::GameTime: return t.frameCount > s.mark && t.time + kTimeTolerance >= s.until;
     case Wait::RealTime:
-      return t.frameCount > s.mark &&
-             EngineState::Get().loop.RealTimeSinceStartup() + kTimeTolerance >= s.until;
-    case Wait::Condition:
-      return t.frameCount > s.mark && s.condition();
-    default:
-      return false;
+      return t.frameCount > s.mark && EngineState::Get().loop.RealTimeSinceStartup() + kTimeTolerance >= s.until;
+    case Wait::Condition: return t.frameCount > s.mark && s.condition();
+    default: return false;
   }
 }
 

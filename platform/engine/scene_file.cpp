@@ -17,7 +17,8 @@ using Json = nlohmann::json;
 
 template <size_t N>
 std::array<float, N> ReadFloats(const Json& value, const char* what) {
-  if (!value.is_array() || value.size() != N) Fail(std::string(what) + " must be an array of " + std::to_string(N) + " numbers");
+  if (!value.is_array() || value.size() != N)
+    Fail(std::string(what) + " must be an array of " + std::to_string(N) + " numbers");
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     if (!value[i].is_number()) Fail(std::string(what) + " must be an array of " + std::to_string(N) + " numbers");
@@ -165,9 +166,9 @@ std::vector<SceneObject*> SceneBuilder::Build(const std::vector<ObjectDescriptio
                           "' could not be read: " + e.what(),
                       p.component);
     } catch (...) {
-      Debug::LogError("Scene '" + context_.origin_ + "': the settings of '" + p.component->ToString() +
-                          "' could not be read.",
-                      p.component);
+      Debug::LogError(
+          "Scene '" + context_.origin_ + "': the settings of '" + p.component->ToString() + "' could not be read.",
+          p.component);
     }
   }
   return built;

@@ -235,8 +235,9 @@ void SceneManager::Forget(int handle) {
   if (active_ == handle) active_ = loaded_.empty() ? 0 : loaded_.front()->handle;
   unloading_.push_back(std::move(record));
   FireUnloaded(Scene(handle));
-  unloading_.erase(std::remove_if(unloading_.begin(), unloading_.end(), [&](const auto& r) { return r->handle == handle; }),
-                   unloading_.end());
+  unloading_.erase(
+      std::remove_if(unloading_.begin(), unloading_.end(), [&](const auto& r) { return r->handle == handle; }),
+      unloading_.end());
 }
 
 bool SceneManager::UnloadScene(Scene scene) {
@@ -319,8 +320,10 @@ bool SceneManager::MoveToScene(SceneObject& root, Scene scene) {
   Record* to = FindRecord(scene.Handle());
   Record* from = FindRecord(root.sceneHandle_);
   if (to == nullptr || from == nullptr || root.GetTransform().Parent() != nullptr || root.IsBeingDestroyed()) {
-    Debug::LogError("MoveToScene: '" + std::string(root.Name()) + "' must be a root object of a loaded scene, "
-                    "and the target scene must be loaded.", &root);
+    Debug::LogError("MoveToScene: '" + std::string(root.Name()) +
+                        "' must be a root object of a loaded scene, "
+                        "and the target scene must be loaded.",
+                    &root);
     return false;
   }
   if (to == from) return true;

@@ -281,9 +281,7 @@ bool SceneObject::Deliver(Spread spread, std::string_view method, MessageArgs ar
     for (const auto& c : o.components_) targets->push_back(c.get());
   };
   switch (spread) {
-    case Spread::Self:
-      addOwn(*this);
-      break;
+    case Spread::Self: addOwn(*this); break;
     case Spread::Up:
       for (const Transform* t = transform_; t != nullptr; t = t->parent_) addOwn(t->Owner());
       break;

@@ -118,10 +118,12 @@ class SceneObject final : public Object {
   bool SendMessage(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
   // To this object and then each ancestor.
   bool SendMessageUp(std::string_view method, MessageReceiver receiver = MessageReceiver::Required);
-  bool SendMessageUp(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
+  bool SendMessageUp(std::string_view method, const std::any& arg,
+                     MessageReceiver receiver = MessageReceiver::Required);
   // To this object and its descendants active in the hierarchy, in pre-order.
   bool SendMessageDown(std::string_view method, MessageReceiver receiver = MessageReceiver::Required);
-  bool SendMessageDown(std::string_view method, const std::any& arg, MessageReceiver receiver = MessageReceiver::Required);
+  bool SendMessageDown(std::string_view method, const std::any& arg,
+                       MessageReceiver receiver = MessageReceiver::Required);
   // The general form behind the six above, for any number of arguments (later layers' named events).
   enum class Spread { Self, Up, Down };
   bool Deliver(Spread spread, std::string_view method, MessageArgs args, MessageReceiver receiver);
@@ -136,8 +138,8 @@ class SceneObject final : public Object {
   explicit SceneObject(std::string name);
   void DestroyNowImpl() override;
 
-  static SceneObject& CloneImpl(const SceneObject& original, Transform* parent, bool keepWorldValues,
-                                CloneMap& map, const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
+  static SceneObject& CloneImpl(const SceneObject& original, Transform* parent, bool keepWorldValues, CloneMap& map,
+                                const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
   static SceneObject& CopyTree(const SceneObject& original, CloneMap& map);
   // Links this root under `parent` (its last child) or at the end of the scene's roots (handle 0: the active
   // scene), then activates unless told not to.
@@ -155,9 +157,9 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   int layer_ = 0;
-  int sceneHandle_ = 0;      // 0: detached
-  size_t storeIndex_ = 0;    // slot in the engine's object store
-  size_t rootSlot_ = 0;      // slot in its scene's roots, while it is a root
+  int sceneHandle_ = 0;    // 0: detached
+  size_t storeIndex_ = 0;  // slot in the engine's object store
+  size_t rootSlot_ = 0;    // slot in its scene's roots, while it is a root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -44,8 +44,8 @@ SceneObject& SceneObject::CopyTree(const SceneObject& original, CloneMap& map) {
   return copy;
 }
 
-SceneObject& SceneObject::CloneImpl(const SceneObject& original, Transform* parent, bool keepWorldValues,
-                                    CloneMap& map, const Vector3* position, const Quaternion* rotation) {
+SceneObject& SceneObject::CloneImpl(const SceneObject& original, Transform* parent, bool keepWorldValues, CloneMap& map,
+                                    const Vector3* position, const Quaternion* rotation) {
   if (original.IsBeingDestroyed())
     throw Exception::InvalidOperation("'" + original.name_ + "' cannot be cloned: it is being destroyed.");
   if (parent != nullptr && parent->Owner().IsBeingDestroyed())
@@ -81,8 +81,8 @@ SceneObject& SceneObject::CloneImpl(const SceneObject& original, Transform* pare
     to.SetRotation(worldRotation);
     if (parent != nullptr) {
       const Vector3 p = parent->LossyScale();
-      to.SetLocalScale({p.x != 0 ? worldScale.x / p.x : 0, p.y != 0 ? worldScale.y / p.y : 0,
-                        p.z != 0 ? worldScale.z / p.z : 0});
+      to.SetLocalScale(
+          {p.x != 0 ? worldScale.x / p.x : 0, p.y != 0 ? worldScale.y / p.y : 0, p.z != 0 ? worldScale.z / p.z : 0});
     }
   }
   root.UpdateActivation();

@@ -43,7 +43,9 @@ class TestWebBackend final : public WebBackend {
  public:
   // Scripts (replace any earlier script of the URL; transfers already started keep theirs).
   void Set(std::string url, TestWebResponse response);
-  void SetBody(std::string url, std::string body, int frames = 1) { Set(std::move(url), TestWebResponse::Body(std::move(body), frames)); }
+  void SetBody(std::string url, std::string body, int frames = 1) {
+    Set(std::move(url), TestWebResponse::Body(std::move(body), frames));
+  }
   void SetError(std::string url, std::string error, long responseCode = 0, int frames = 1) {
     Set(std::move(url), TestWebResponse::Error(std::move(error), responseCode, frames));
   }

@@ -152,8 +152,10 @@ void Transform::SetParent(Transform* parent, bool keepWorldValues) {
   const ObjectRef<SceneObject> newParent(parent_ != nullptr ? &parent_->Owner() : nullptr);
   const bool canvasChanged = CanvasAtOrAbove(parent_) != previousCanvas;
   Notify(this, SceneObject::Spread::Down, "OnTransformParentChanged");
-  if (SceneObject* o = oldParent.Get()) Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
-  if (SceneObject* o = newParent.Get()) Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
+  if (SceneObject* o = oldParent.Get())
+    Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
+  if (SceneObject* o = newParent.Get())
+    Notify(&o->GetTransform(), SceneObject::Spread::Self, "OnTransformChildrenChanged");
   if (canvasChanged && !self.IsBeingDestroyed()) Notify(this, SceneObject::Spread::Down, "OnCanvasHierarchyChanged");
 }
 

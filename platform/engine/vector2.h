@@ -50,10 +50,12 @@ struct Vector2 {
   // "(1.00, 2.00)"; culture-free.
   std::string ToString(int decimals = 2) const;
 
+  // clang-format off
   constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
   constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
   constexpr Vector2& operator*=(float d) { x *= d; y *= d; return *this; }
   constexpr Vector2& operator/=(float d) { x /= d; y /= d; return *this; }
+  // clang-format on
 };
 
 constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }

@@ -70,10 +70,12 @@ struct Vector3 {
   // "(1.00, 2.00, 3.00)"; culture-free.
   std::string ToString(int decimals = 2) const;
 
+  // clang-format off
   constexpr Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
   constexpr Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
   constexpr Vector3& operator*=(float d) { x *= d; y *= d; z *= d; return *this; }
   constexpr Vector3& operator/=(float d) { x /= d; y /= d; z /= d; return *this; }
+  // clang-format on
 };
 
 constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -48,10 +48,12 @@ struct Vector4 {
   // "(1.00, 2.00, 3.00, 4.00)"; culture-free.
   std::string ToString(int decimals = 2) const;
 
+  // clang-format off
   constexpr Vector4& operator+=(Vector4 o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
   constexpr Vector4& operator-=(Vector4 o) { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
   constexpr Vector4& operator*=(float d) { x *= d; y *= d; z *= d; w *= d; return *this; }
   constexpr Vector4& operator/=(float d) { x /= d; y /= d; z /= d; w /= d; return *this; }
+  // clang-format on
 };
 
 constexpr Vector4 operator+(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }

@@ -104,7 +104,8 @@ class WebRequests {
  public:
   // Starts a GET. The request stays registered (and alive) until its completion is delivered or it is
   // disposed, so a caller may keep only a callback.
-  static std::shared_ptr<WebRequest> Get(std::string url, const WebRequestOptions& options = DefaultWebRequestOptions());
+  static std::shared_ptr<WebRequest> Get(std::string url,
+                                         const WebRequestOptions& options = DefaultWebRequestOptions());
 
   // The blocking form: runs the GET and waits for its result, without frames, the pump or callbacks.
   // Safe on the main thread without the frame loop, and on any other thread. When `waitLimitSeconds` is

@@ -59,8 +59,8 @@ void ApplyBodyOptions(const WebRequestOptions& options, WebResult& result) {
   }
   if (options.bodyFile.empty()) return;
   std::FILE* file = std::fopen(options.bodyFile.c_str(), "wb");
-  bool written = file != nullptr &&
-                 (result.bytes.empty() || std::fwrite(result.bytes.data(), 1, result.bytes.size(), file) == result.bytes.size());
+  bool written = file != nullptr && (result.bytes.empty() || std::fwrite(result.bytes.data(), 1, result.bytes.size(),
+                                                                         file) == result.bytes.size());
   const int error = errno;
   if (file != nullptr && std::fclose(file) != 0) written = false;
   if (!written) result.error = "cannot write the body to \"" + options.bodyFile + "\": " + std::strerror(error);

@@ -8,9 +8,7 @@ namespace Engine::Net {
 
 namespace {
 
-bool AllBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool AllBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 }  // namespace
 
@@ -53,7 +51,8 @@ JsonValue::Kind JsonValue::GetKind() const {
 }
 
 std::string_view JsonValue::KindName(Kind kind) {
-  static constexpr std::array<std::string_view, 7> names = {"NULL", "STRING", "NUMBER", "OBJECT", "ARRAY", "BOOL", "BAKED"};
+  static constexpr std::array<std::string_view, 7> names = {"NULL",  "STRING", "NUMBER", "OBJECT",
+                                                            "ARRAY", "BOOL",   "BAKED"};
   auto index = static_cast<std::size_t>(kind);
   return index < names.size() ? names[index] : "NULL";
 }
@@ -65,7 +64,8 @@ std::size_t JsonValue::Count() const {
 
 JsonValue JsonValue::operator[](std::size_t index) const {
   if (index >= Count()) {
-    throw Exception("System.ArgumentOutOfRangeException", "Index was out of range. Must be non-negative and less than the size of the collection.");
+    throw Exception("System.ArgumentOutOfRangeException",
+                    "Index was out of range. Must be non-negative and less than the size of the collection.");
   }
   if (value_.is_array()) return JsonValue(value_[index]);
   auto it = value_.begin();

@@ -11,8 +11,10 @@ std::optional<WebSocketUrl> WebSocketUrl::Parse(const std::string& url) {
   std::string scheme = url.substr(0, scheme_end);
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   WebSocketUrl parts;
-  if (scheme == "wss") parts.secure = true;
-  else if (scheme != "ws") return std::nullopt;
+  if (scheme == "wss")
+    parts.secure = true;
+  else if (scheme != "ws")
+    return std::nullopt;
 
   std::string rest = url.substr(scheme_end + 3);
   auto target_at = rest.find_first_of("/?");
@@ -43,7 +45,8 @@ std::optional<WebSocketUrl> WebSocketUrl::Parse(const std::string& url) {
     if (authority.back() == ':') return std::nullopt;
     port = parts.secure ? "443" : "80";
   }
-  if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) || std::stoi(port) > 65535) {
+  if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+      std::stoi(port) > 65535) {
     return std::nullopt;
   }
   parts.port = port;

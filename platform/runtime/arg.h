@@ -28,11 +28,11 @@ class Arg {
   constexpr Arg(std::nullptr_t) {}
   constexpr Arg(bool v) : kind_(Kind::Bool), i_(v) {}
   template <typename T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>)
-  constexpr Arg(T v) : kind_(Kind::Int), i_(v) {}
+  requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, bool>) constexpr Arg(T v)
+      : kind_(Kind::Int), i_(v) {}
   template <typename T>
-    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  constexpr Arg(T v) : kind_(Kind::UInt), u_(v) {}
+  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) constexpr Arg(T v)
+      : kind_(Kind::UInt), u_(v) {}
   constexpr Arg(float v) : kind_(Kind::Float), f_(v) {}
   constexpr Arg(double v) : kind_(Kind::Double), d_(v) {}
   Arg(const char* text) : kind_(text ? Kind::String : Kind::Null), text_(text ? text : "") {}

@@ -11,7 +11,8 @@ namespace Runtime::detail {
 namespace {
 
 [[noreturn]] void Mismatch(MonoType* type, const Arg& arg, const SlotName& what) {
-  throw Error("System.ArgumentException", "The " + what.Text() + " is a " + TypeFullName(type) + "; got " + arg.Describe() + ".");
+  throw Error("System.ArgumentException",
+              "The " + what.Text() + " is a " + TypeFullName(type) + "; got " + arg.Describe() + ".");
 }
 
 // The integer value of an Int or UInt arg, if it fits [lo, hi].
@@ -89,9 +90,7 @@ MonoObject* Box(MonoDomain* domain, const Arg& arg, ArgSlot& slot) {
       if (!klass) return nullptr;
       return mono_value_box(domain, klass->Raw(), const_cast<void*>(arg.StructData()));
     }
-    default:
-      (void)slot;
-      return nullptr;
+    default: (void)slot; return nullptr;
   }
 }
 
@@ -105,7 +104,8 @@ std::string SlotName::Text() const {
 
 PackedArg PackArg(MonoDomain* domain, MonoType* type, const Arg& arg, ArgSlot& slot, const SlotName& what) {
   if (mono_type_is_byref(type))
-    throw Error("System.ArgumentException", "The " + what.Text() + " is passed by reference, which reflective calls do not support.");
+    throw Error("System.ArgumentException",
+                "The " + what.Text() + " is passed by reference, which reflective calls do not support.");
   const Arg::Kind kind = arg.GetKind();
   int t = mono_type_get_type(type);
   MonoClass* klass = mono_class_from_mono_type(type);
@@ -156,8 +156,8 @@ PackedArg PackArg(MonoDomain* domain, MonoType* type, const Arg& arg, ArgSlot& s
     case MONO_TYPE_STRING:
       if (kind == Arg::Kind::Null) return Reference(slot, nullptr);
       if (kind == Arg::Kind::String)
-        return Reference(slot, reinterpret_cast<MonoObject*>(
-                                   mono_string_new_len(domain, arg.Text().data(), static_cast<unsigned>(arg.Text().size()))));
+        return Reference(slot, reinterpret_cast<MonoObject*>(mono_string_new_len(
+                                   domain, arg.Text().data(), static_cast<unsigned>(arg.Text().size()))));
       if (kind == Arg::Kind::Object && mono_object_get_class(arg.Object().Raw()) == mono_get_string_class())
         return Reference(slot, arg.Object().Raw());
       Mismatch(type, arg, what);
@@ -178,7 +178,8 @@ PackedArg PackArg(MonoDomain* domain, MonoType* type, const Arg& arg, ArgSlot& s
     case MONO_TYPE_GENERICINST:
       if (klass && !mono_class_is_valuetype(klass)) {
         if (kind == Arg::Kind::Null) return Reference(slot, nullptr);
-        if (kind == Arg::Kind::Object && mono_object_isinst(arg.Object().Raw(), klass)) return Reference(slot, arg.Object().Raw());
+        if (kind == Arg::Kind::Object && mono_object_isinst(arg.Object().Raw(), klass))
+          return Reference(slot, arg.Object().Raw());
         if (kind == Arg::Kind::String && mono_class_is_assignable_from(klass, mono_get_string_class()))
           return Reference(slot, reinterpret_cast<MonoObject*>(mono_string_new_len(
                                      domain, arg.Text().data(), static_cast<unsigned>(arg.Text().size()))));
@@ -198,7 +199,8 @@ PackedArg PackArg(MonoDomain* domain, MonoType* type, const Arg& arg, ArgSlot& s
       Mismatch(type, arg, what);
     }
     default:
-      throw Error("System.ArgumentException", "The " + what.Text() + " is a " + TypeFullName(type) + ", which reflective calls do not support.");
+      throw Error("System.ArgumentException",
+                  "The " + what.Text() + " is a " + TypeFullName(type) + ", which reflective calls do not support.");
   }
 }
 

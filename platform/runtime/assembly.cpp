@@ -46,7 +46,8 @@ Class* Assembly::Lookup(std::string_view fullName) const {
   MonoClass* klass = mono_class_from_name(image_, ns.c_str(), name.c_str());
   while (klass && nest != std::string_view::npos) {
     std::size_t next = fullName.find_first_of("+/", nest + 1);
-    std::string_view inner = fullName.substr(nest + 1, next == std::string_view::npos ? std::string_view::npos : next - nest - 1);
+    std::string_view inner =
+        fullName.substr(nest + 1, next == std::string_view::npos ? std::string_view::npos : next - nest - 1);
     MonoClass* match = nullptr;
     void* iter = nullptr;
     while (MonoClass* nested = mono_class_get_nested_types(klass, &iter))

@@ -4,9 +4,7 @@
 
 namespace Runtime {
 
-ManagedCallScope::ManagedCallScope(const Domain& domain) : domain_(domain) {
-  cookie_ = detail::EnterRunning();
-}
+ManagedCallScope::ManagedCallScope(const Domain& domain) : domain_(domain) { cookie_ = detail::EnterRunning(); }
 
 ManagedCallScope::~ManagedCallScope() { detail::LeaveRunning(cookie_); }
 

@@ -72,7 +72,8 @@ int Class::ValueSize() const {
 }
 bool Class::IsAssignableFrom(const Class& other) const {
   DomainScope scope(*owner_);
-  return mono_class_is_assignable_from(raw_, other.raw_); }
+  return mono_class_is_assignable_from(raw_, other.raw_);
+}
 
 Method* Class::FindOwnMethod(std::string_view name, int paramCount) const {
   DomainScope scope(*owner_);
@@ -171,9 +172,11 @@ std::vector<EnumEntry> Class::EnumEntries() const {
     int64_t value = 0;
     switch (kind) {
       case MONO_TYPE_I1: value = v.i1; break;
-      case MONO_TYPE_U1: case MONO_TYPE_BOOLEAN: value = v.u1; break;
+      case MONO_TYPE_U1:
+      case MONO_TYPE_BOOLEAN: value = v.u1; break;
       case MONO_TYPE_I2: value = v.i2; break;
-      case MONO_TYPE_U2: case MONO_TYPE_CHAR: value = v.u2; break;
+      case MONO_TYPE_U2:
+      case MONO_TYPE_CHAR: value = v.u2; break;
       case MONO_TYPE_I4: value = v.i4; break;
       case MONO_TYPE_U4: value = v.u4; break;
       default: value = v.i8; break;  // 64-bit; an unsigned one above INT64_MAX keeps its bits
@@ -185,7 +188,8 @@ std::vector<EnumEntry> Class::EnumEntries() const {
 
 ObjectRef Class::New() const {
   if (IsAbstract() || IsInterface())
-    throw Error("System.MissingMethodException", "Cannot create an instance of the abstract class or interface " + fullName_ + ".");
+    throw Error("System.MissingMethodException",
+                "Cannot create an instance of the abstract class or interface " + fullName_ + ".");
   DomainScope scope(*owner_);
   MonoObject* object = mono_object_new(owner_->Raw(), raw_);
   if (!object) throw Error("System.TypeLoadException", "Cannot create an instance of " + fullName_ + ".");

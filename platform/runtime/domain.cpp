@@ -62,7 +62,8 @@ std::string UnresolvedType(MonoImage* image) {
       MonoError error;
       MonoClass* klass = t.resolve(image, t.token | static_cast<uint32_t>(row), &error);
       if (!mono_error_ok(&error)) {
-        std::string message = mono_error_get_message(&error) ? mono_error_get_message(&error) : "a type does not resolve";
+        std::string message =
+            mono_error_get_message(&error) ? mono_error_get_message(&error) : "a type does not resolve";
         mono_error_cleanup(&error);
         return message;
       }
@@ -114,7 +115,8 @@ std::unique_ptr<Domain> Domain::Create(std::string name, JitFlags compileMode) {
     std::string config = (host.Options().facadeDirectory / "HotUpdateScripts.config").string();
     domain->raw_ = mono_domain_create_appdomain(const_cast<char*>(domain->name_.c_str()), config.data());
   }
-  if (!domain->raw_) throw Error("System.InvalidOperationException", "The runtime could not create the domain '" + domain->name_ + "'.");
+  if (!domain->raw_)
+    throw Error("System.InvalidOperationException", "The runtime could not create the domain '" + domain->name_ + "'.");
   domain->id_ = mono_domain_get_id(domain->raw_);
   {
     std::lock_guard lock(g_domainsMutex);
@@ -138,7 +140,8 @@ Domain::~Domain() {
   try {
     Unload();
   } catch (...) {
-    Engine::Debug::LogError("The domain '" + name_ + "' failed to unload: " + Engine::Exception::FromCurrent().Describe());
+    Engine::Debug::LogError("The domain '" + name_ +
+                            "' failed to unload: " + Engine::Exception::FromCurrent().Describe());
   }
 }
 
@@ -153,12 +156,14 @@ Domain* Domain::Current() { return FromRaw(mono_domain_get()); }
 // --- Loading -----------------------------------------------------------------------------------------
 
 Assembly& Domain::LoadFacade(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) throw Error("System.IO.FileNotFoundException", "The facade assembly " + path + " is missing.");
+  if (!std::filesystem::is_regular_file(path))
+    throw Error("System.IO.FileNotFoundException", "The facade assembly " + path + " is missing.");
   {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::byte> bytes = ReadAll(in);
     if (std::string damage = CheckAssemblyImage(bytes); !damage.empty())
-      throw Error("System.BadImageFormatException", "The facade assembly " + path + " cannot be loaded: " + damage + ".");
+      throw Error("System.BadImageFormatException",
+                  "The facade assembly " + path + " cannot be loaded: " + damage + ".");
   }
   DomainScope scope(*this);
   // Facades load from their files: their images are shared by every domain, and their symbols are found
@@ -178,28 +183,38 @@ Assembly& Domain::LoadAssembly(std::span<const std::byte> image, std::span<const
   // image under a used name would come back as the first one's code.
   std::string unique = "memory-assembly-" + std::to_string(++g_imageSerial);
   MonoImageOpenStatus status = MONO_IMAGE_OK;
-  MonoImage* raw = mono_image_open_from_data_with_name(
-      const_cast<char*>(reinterpret_cast<const char*>(image.data())), static_cast<uint32_t>(image.size()), true,
-      &status, false, unique.c_str());
-  if (!raw) throw Error("System.BadImageFormatException", std::string("Cannot load the assembly: ") + mono_image_strerror(status) + ".");
+  MonoImage* raw =
+      mono_image_open_from_data_with_name(const_cast<char*>(reinterpret_cast<const char*>(image.data())),
+                                          static_cast<uint32_t>(image.size()), true, &status, false, unique.c_str());
+  if (!raw)
+    throw Error("System.BadImageFormatException",
+                std::string("Cannot load the assembly: ") + mono_image_strerror(status) + ".");
   std::string name = mono_image_get_name(raw) ? mono_image_get_name(raw) : "";
   auto fail = [&](std::string_view type, std::string message) {
     mono_debug_close_image(raw);
     mono_image_close(raw);
     return Error(type, std::move(message));
   };
-  if (name.empty()) throw fail("System.BadImageFormatException", "Cannot load the assembly: the image has no assembly manifest.");
-  if (FindAssembly(name)) throw fail("System.InvalidOperationException", "An assembly named '" + name + "' is loaded in the domain '" + name_ + "' already.");
+  if (name.empty())
+    throw fail("System.BadImageFormatException", "Cannot load the assembly: the image has no assembly manifest.");
+  if (FindAssembly(name))
+    throw fail("System.InvalidOperationException",
+               "An assembly named '" + name + "' is loaded in the domain '" + name_ + "' already.");
   std::vector<std::byte> symbolCopy(symbols.begin(), symbols.end());
   if (!symbolCopy.empty() && mono_debug_enabled()) {
     if (std::string damage = SymbolDamage(symbolCopy); !damage.empty())
-      throw fail("System.BadImageFormatException", "The debug symbols of '" + name + "' cannot be used: " + damage + ".");
-    mono_debug_open_image_from_memory(raw, reinterpret_cast<const mono_byte*>(symbolCopy.data()), static_cast<int>(symbolCopy.size()));
+      throw fail("System.BadImageFormatException",
+                 "The debug symbols of '" + name + "' cannot be used: " + damage + ".");
+    mono_debug_open_image_from_memory(raw, reinterpret_cast<const mono_byte*>(symbolCopy.data()),
+                                      static_cast<int>(symbolCopy.size()));
     if (!SymbolsLoaded(raw))
-      throw fail("System.BadImageFormatException", "The debug symbols do not belong to the assembly '" + name + "' or are damaged.");
+      throw fail("System.BadImageFormatException",
+                 "The debug symbols do not belong to the assembly '" + name + "' or are damaged.");
   }
   MonoAssembly* assembly = mono_assembly_load_from_full(raw, unique.c_str(), &status, false);
-  if (!assembly) throw fail("System.BadImageFormatException", "Cannot load the assembly '" + name + "': " + mono_image_strerror(status) + ".");
+  if (!assembly)
+    throw fail("System.BadImageFormatException",
+               "Cannot load the assembly '" + name + "': " + mono_image_strerror(status) + ".");
   // Every type it defines or refers to must resolve: later lookups of the runtime stop the process on a
   // type that does not. A refused assembly is never handed out.
   if (std::string unresolved = UnresolvedType(raw); !unresolved.empty()) {
@@ -304,7 +319,8 @@ std::size_t Domain::LiveHandleCount() const { return handles_->Count(); }
 
 ObjectRef Domain::NewString(std::string_view utf8) const {
   DomainScope scope(*this);
-  return ObjectRef(reinterpret_cast<MonoObject*>(mono_string_new_len(raw_, utf8.data(), static_cast<unsigned>(utf8.size()))));
+  return ObjectRef(
+      reinterpret_cast<MonoObject*>(mono_string_new_len(raw_, utf8.data(), static_cast<unsigned>(utf8.size()))));
 }
 
 // --- Unloading ---------------------------------------------------------------------------------------
@@ -324,7 +340,8 @@ void Domain::Unload() {
   if (!raw_) return;
   EnsureThreadAttached();
   if (mono_domain_get() == raw_)
-    throw Error("System.InvalidOperationException", "The domain '" + name_ + "' cannot unload itself from inside its own managed code.");
+    throw Error("System.InvalidOperationException",
+                "The domain '" + name_ + "' cannot unload itself from inside its own managed code.");
   unloading_ = true;
   ReleaseAll();
   assemblies_.clear();
@@ -350,11 +367,13 @@ void Domain::Unload() {
 // --- DomainScope -------------------------------------------------------------------------------------
 
 DomainScope::DomainScope(const Domain& domain) {
-  if (!domain.IsLoaded()) throw Error("System.InvalidOperationException", "The domain '" + domain.Name() + "' has been unloaded.");
+  if (!domain.IsLoaded())
+    throw Error("System.InvalidOperationException", "The domain '" + domain.Name() + "' has been unloaded.");
   EnsureThreadAttached();
   MonoDomain* current = mono_domain_get();
   if (current == domain.Raw()) return;
-  if (!mono_domain_set(domain.Raw(), false)) throw Error("System.InvalidOperationException", "The domain '" + domain.Name() + "' is unloading.");
+  if (!mono_domain_set(domain.Raw(), false))
+    throw Error("System.InvalidOperationException", "The domain '" + domain.Name() + "' is unloading.");
   previous_ = current;
 }
 

@@ -11,7 +11,8 @@ GcHandle GcHandle::Make(ObjectRef object, bool weak) {
   if (!object) return {};
   Domain* domain = Domain::FromRaw(mono_object_get_domain(object.Raw()));
   if (!domain)
-    throw detail::Error("System.InvalidOperationException", "A handle can only be made to an object of a domain this host created.");
+    throw detail::Error("System.InvalidOperationException",
+                        "A handle can only be made to an object of a domain this host created.");
   const std::shared_ptr<HandleRegistry>& registry = domain->Handles();
   uint32_t handle = registry->Add(object.Raw(), weak);
   return GcHandle(registry, handle, object.IdentityHash(), weak);

@@ -6,7 +6,9 @@ namespace Runtime {
 
 uint32_t HandleRegistry::Add(MonoObject* object, bool weak) {
   std::lock_guard lock(mutex_);
-  if (IsClosed()) throw detail::Error("System.InvalidOperationException", "The domain has been unloaded; no new handles can be made into it.");
+  if (IsClosed())
+    throw detail::Error("System.InvalidOperationException",
+                        "The domain has been unloaded; no new handles can be made into it.");
   uint32_t handle = weak ? mono_gchandle_new_weakref(object, false) : mono_gchandle_new(object, false);
   live_.insert(handle);
   return handle;

@@ -10,10 +10,12 @@ namespace Runtime {
 HookDescriptor::HookDescriptor(const Class& facadeBase, std::string_view hookName, int paramCount)
     : base_(facadeBase.FindMethod(hookName, paramCount)) {
   if (!base_)
-    throw detail::Error("System.MissingMethodException", facadeBase.FullName() + " has no hook " + std::string(hookName) +
-                                                             " taking " + std::to_string(paramCount) + " arguments.");
+    throw detail::Error("System.MissingMethodException", facadeBase.FullName() + " has no hook " +
+                                                             std::string(hookName) + " taking " +
+                                                             std::to_string(paramCount) + " arguments.");
   if (!base_->IsVirtual())
-    throw detail::Error("System.ArgumentException", facadeBase.FullName() + "." + std::string(hookName) + " is not virtual.");
+    throw detail::Error("System.ArgumentException",
+                        facadeBase.FullName() + "." + std::string(hookName) + " is not virtual.");
 }
 
 const Method* HookDescriptor::OverrideFor(ObjectRef instance) const {

@@ -22,7 +22,9 @@ Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host& Host::Start(HostOptions options) {
   std::lock_guard lock(g_startMutex);
-  if (g_host) throw detail::Error("System.InvalidOperationException", "The runtime has started already; it starts once per process.");
+  if (g_host)
+    throw detail::Error("System.InvalidOperationException",
+                        "The runtime has started already; it starts once per process.");
   if (options.preemptiveSuspend) setenv("MONO_THREADS_SUSPEND", "preemptive", /*overwrite=*/0);
   // Symbol support must be on before the JIT starts, or symbols given later are ignored.
   if (options.debugSymbols) mono_debug_init(MONO_DEBUG_FORMAT_MONO);

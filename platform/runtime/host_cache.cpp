@@ -22,13 +22,16 @@ void AddMirror(const Domain& domain, HostCache& cache) {
   if (!klass) throw Error("System.TypeLoadException", "The engine facade has no " + std::string(name) + ".");
   uint32_t align = 0;
   if (mono_class_value_size(klass->Raw(), &align) != static_cast<int32_t>(sizeof(T)))
-    throw Error("System.TypeLoadException", "The managed " + std::string(name) + " differs in size from the native one.");
+    throw Error("System.TypeLoadException",
+                "The managed " + std::string(name) + " differs in size from the native one.");
   cache.mirrors[name] = klass;
 }
 
 Method* RequireMethod(Class* klass, std::string_view name, int count) {
   Method* m = klass ? klass->FindOwnMethod(name, count) : nullptr;
-  if (!m) throw Error("System.TypeLoadException", "The engine facade has no Engine.Internal.HostSupport." + std::string(name) + ".");
+  if (!m)
+    throw Error("System.TypeLoadException",
+                "The engine facade has no Engine.Internal.HostSupport." + std::string(name) + ".");
   return m;
 }
 }  // namespace
@@ -47,7 +50,8 @@ HostCache BuildHostCache(const Domain& domain) {
   for (Assembly* a : domain.Assemblies())
     if (a->IsFacade()) cache.facadeImages.push_back(a->Image());
   cache.hostSupport = domain.FindClass("Engine.Internal.HostSupport");
-  if (!cache.hostSupport) throw Error("System.TypeLoadException", "The engine facade has no Engine.Internal.HostSupport.");
+  if (!cache.hostSupport)
+    throw Error("System.TypeLoadException", "The engine facade has no Engine.Internal.HostSupport.");
   cache.describeException = RequireMethod(cache.hostSupport, "DescribeException", 1);
   cache.messageText = RequireMethod(cache.hostSupport, "MessageText", 1);
   cache.addData = RequireMethod(cache.hostSupport, "AddData", 3);

@@ -14,7 +14,7 @@ namespace {
 
 // What a native type name must be to pass this managed one.
 struct ManagedSlot {
-  std::string name;  // as the managed method declares it (enums by their own name)
+  std::string name;      // as the managed method declares it (enums by their own name)
   std::string passedAs;  // enums by their underlying number
   bool reference = false;
   bool byRef = false;
@@ -26,7 +26,8 @@ ManagedSlot SlotOf(MonoType* type) {
   slot.byRef = mono_type_is_byref(type);
   MonoClass* klass = mono_class_from_mono_type(type);
   slot.passedAs = slot.name;
-  if (klass && !slot.byRef && mono_class_is_enum(klass)) slot.passedAs = detail::TypeFullName(mono_class_enum_basetype(klass));
+  if (klass && !slot.byRef && mono_class_is_enum(klass))
+    slot.passedAs = detail::TypeFullName(mono_class_enum_basetype(klass));
   slot.reference = klass && !mono_class_is_valuetype(klass) && slot.name != "System.Void";
   return slot;
 }

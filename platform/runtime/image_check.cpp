@@ -1,9 +1,9 @@
 #include "runtime/image_check.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -45,6 +45,7 @@ struct Section {
 
 // --- The tables' schema -------------------------------------------------------------------------------------
 
+// clang-format off
 enum Table : uint8_t {
   kModule = 0x00, kTypeRef = 0x01, kTypeDef = 0x02, kFieldPtr = 0x03, kField = 0x04, kMethodPtr = 0x05,
   kMethodDef = 0x06, kParamPtr = 0x07, kParam = 0x08, kInterfaceImpl = 0x09, kMemberRef = 0x0A, kConstant = 0x0B,
@@ -58,10 +59,21 @@ enum Table : uint8_t {
   kTableCount = 0x2D,
   kNone = 0xFF,  // an unused tag of a coded index
 };
+// clang-format on
 
 enum class Coded : uint8_t {
-  TypeDefOrRef, HasConstant, HasCustomAttribute, HasFieldMarshal, HasDeclSecurity, MemberRefParent,
-  HasSemantics, MethodDefOrRef, MemberForwarded, Implementation, CustomAttributeType, ResolutionScope,
+  TypeDefOrRef,
+  HasConstant,
+  HasCustomAttribute,
+  HasFieldMarshal,
+  HasDeclSecurity,
+  MemberRefParent,
+  HasSemantics,
+  MethodDefOrRef,
+  MemberForwarded,
+  Implementation,
+  CustomAttributeType,
+  ResolutionScope,
   TypeOrMethodDef,
 };
 
@@ -74,9 +86,14 @@ const CodedKind& KindOf(Coded coded) {
   static const std::array<CodedKind, 13> kinds = {{
       {2, {kTypeDef, kTypeRef, kTypeSpec}},
       {2, {kField, kParam, kProperty}},
-      {5, {kMethodDef, kField, kTypeRef, kTypeDef, kParam, kInterfaceImpl, kMemberRef, kModule, kDeclSecurity,
-           kProperty, kEvent, kStandAloneSig, kModuleRef, kTypeSpec, kAssembly, kAssemblyRef, kFile, kExportedType,
-           kManifestResource, kGenericParam, kGenericParamConstraint, kMethodSpec}},
+      {5, {kMethodDef,        kField,        kTypeRef,
+           kTypeDef,          kParam,        kInterfaceImpl,
+           kMemberRef,        kModule,       kDeclSecurity,
+           kProperty,         kEvent,        kStandAloneSig,
+           kModuleRef,        kTypeSpec,     kAssembly,
+           kAssemblyRef,      kFile,         kExportedType,
+           kManifestResource, kGenericParam, kGenericParamConstraint,
+           kMethodSpec}},
       {1, {kField, kParam}},
       {2, {kTypeDef, kMethodDef, kAssembly}},
       {3, {kTypeDef, kTypeRef, kModuleRef, kMethodDef, kTypeSpec}},
@@ -308,14 +325,30 @@ class SignatureCheck {
     if (!element) return false;
     switch (*element) {
       case 0x01: return voidAllowed;
-      case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A:
-      case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x16: case 0x18: case 0x19: case 0x1C:
-        return true;
+      case 0x02:
+      case 0x03:
+      case 0x04:
+      case 0x05:
+      case 0x06:
+      case 0x07:
+      case 0x08:
+      case 0x09:
+      case 0x0A:
+      case 0x0B:
+      case 0x0C:
+      case 0x0D:
+      case 0x0E:
+      case 0x16:
+      case 0x18:
+      case 0x19:
+      case 0x1C: return true;
       case 0x0F: return Mods() && Type(true);  // a pointer, to void too
-      case 0x10: return Type(false);          // by reference
-      case 0x11: case 0x12: return TypeToken();
-      case 0x13: case 0x1E: return Number().has_value();  // a generic parameter
-      case 0x14: {  // an array with its shape
+      case 0x10: return Type(false);           // by reference
+      case 0x11:
+      case 0x12: return TypeToken();
+      case 0x13:
+      case 0x1E: return Number().has_value();  // a generic parameter
+      case 0x14: {                             // an array with its shape
         if (!Type(false)) return false;
         const std::optional<uint32_t> rank = Number();
         if (!rank || *rank == 0 || *rank > 32) return false;
@@ -396,7 +429,8 @@ class ImageCheck {
     if (!directoryCount || *directoryCount < 15 || directories + 15 * 8 > optional + *optionalSize)
       return "its optional header has no CLI header entry";
     const uint64_t table = optional + *optionalSize;
-    if (*count == 0 || *count > 96 || table + 40ull * *count > image_.Size()) return "the image ends inside its section table";
+    if (*count == 0 || *count > 96 || table + 40ull * *count > image_.Size())
+      return "the image ends inside its section table";
     for (uint32_t i = 0; i < *count; ++i) {
       const uint64_t at = table + 40ull * i;
       Section s{*image_.U32(at + 12), *image_.U32(at + 8), *image_.U32(at + 16), *image_.U32(at + 20)};
@@ -440,11 +474,11 @@ class ImageCheck {
       }
       if (uint64_t{*offset} + *size > m.Size()) return "the metadata stream " + name + " lies outside the metadata";
       Reader* stream = name == "#~" || name == "#-" ? &tables_
-                       : name == "#Strings"        ? &strings_
-                       : name == "#US"             ? &userStrings_
-                       : name == "#GUID"           ? &guids_
-                       : name == "#Blob"           ? &blobs_
-                                                   : nullptr;
+                       : name == "#Strings"         ? &strings_
+                       : name == "#US"              ? &userStrings_
+                       : name == "#GUID"            ? &guids_
+                       : name == "#Blob"            ? &blobs_
+                                                    : nullptr;
       if (!stream) return "the metadata has an unknown stream " + name;
       if (stream->Size() != 0) return "the metadata stream " + name + " is there twice";
       if (*size == 0) return "the metadata stream " + name + " is empty";
@@ -460,7 +494,8 @@ class ImageCheck {
       return "the string heap does not start and end with an empty string";
     if (guids_.Size() % 16 != 0) return "the GUID heap is not a whole number of GUIDs";
     if (blobs_.Size() != 0 && blobs_.U8(0) != 0u) return "the blob heap does not start with an empty blob";
-    if (userStrings_.Size() != 0 && userStrings_.U8(0) != 0u) return "the user-string heap does not start with an empty string";
+    if (userStrings_.Size() != 0 && userStrings_.U8(0) != 0u)
+      return "the user-string heap does not start with an empty string";
     // Every user string is a blob of an odd length (UTF-16 code units and a final flag byte).
     for (uint64_t at = 1; at < userStrings_.Size();) {
       const std::optional<uint64_t> next = BlobEnd(userStrings_, at);
@@ -675,7 +710,8 @@ class ImageCheck {
     for (const Kind& kind : kKinds) {
       for (uint32_t row = 0; row < rows_[kind.table]; ++row) {
         const auto blob = BlobOf(kind.table, row, kind.column);
-        if (!blob) return "the " + std::string(kind.what) + " signature of row " + std::to_string(row + 1) + " is empty";
+        if (!blob)
+          return "the " + std::string(kind.what) + " signature of row " + std::to_string(row + 1) + " is empty";
         SignatureCheck check(blobs_, blob->first, blob->second, rows_, arity);
         if (!(check.*kind.check)())
           return "the " + std::string(kind.what) + " signature of row " + std::to_string(row + 1) + " is malformed";
@@ -710,8 +746,8 @@ class ImageCheck {
     if ((flags >> 12) != 3) return "its body header has the wrong size";
     const uint32_t codeSize = *image_.U32(*fat + 4), locals = *image_.U32(*fat + 8);
     if (!Map(rva, 12 + uint64_t{codeSize})) return "its code runs past its section";
-    if (locals != 0 && ((locals >> 24) != kStandAloneSig || (locals & 0xFFFFFF) == 0 ||
-                        (locals & 0xFFFFFF) > rows_[kStandAloneSig]))
+    if (locals != 0 &&
+        ((locals >> 24) != kStandAloneSig || (locals & 0xFFFFFF) == 0 || (locals & 0xFFFFFF) > rows_[kStandAloneSig]))
       return "its locals signature token is invalid";
     if (!(flags & 0x8)) return std::nullopt;
     // Extra sections follow the code, 4-byte aligned.

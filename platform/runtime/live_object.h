@@ -13,7 +13,8 @@ namespace Runtime {
 template <class T>
 T& LiveObject(uint64_t packedId) {
   auto* object = dynamic_cast<T*>(Engine::Object::Find(Engine::ObjectId::FromPacked(packedId)));
-  if (object == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
+  if (object == nullptr)
+    throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
   return *object;
 }
 

@@ -16,8 +16,9 @@ const Method& DelegateInvoke(ObjectRef delegate, int paramCount) {
   if (!invoke) throw Error("System.ArgumentException", "The delegate " + klass.FullName() + " has no Invoke.");
   const Method& method = domain->Wrap(invoke);
   if (method.ParamCount() != paramCount)
-    throw Error("System.ArgumentException", "The delegate " + klass.FullName() + " takes " + std::to_string(method.ParamCount()) +
-                                                " arguments, not " + std::to_string(paramCount) + ".");
+    throw Error("System.ArgumentException", "The delegate " + klass.FullName() + " takes " +
+                                                std::to_string(method.ParamCount()) + " arguments, not " +
+                                                std::to_string(paramCount) + ".");
   return method;
 }
 
@@ -34,11 +35,13 @@ bool DelegatesEqual(const GcHandle& a, const GcHandle& b) {
 
 DelegateCallScope::DelegateCallScope(const GcHandle& handle) {
   Domain* domain = handle.Owner();
-  if (!domain || !domain->IsLoaded()) throw Engine::Exception::NullReference("The delegate is empty or its domain has unloaded.");
+  if (!domain || !domain->IsLoaded())
+    throw Engine::Exception::NullReference("The delegate is empty or its domain has unloaded.");
   EnsureThreadAttached();
   MonoDomain* current = mono_domain_get();
   if (current != domain->Raw()) {
-    if (!mono_domain_set(domain->Raw(), false)) throw Error("System.InvalidOperationException", "The delegate's domain is unloading.");
+    if (!mono_domain_set(domain->Raw(), false))
+      throw Error("System.InvalidOperationException", "The delegate's domain is unloading.");
     previous_ = current;
   }
   target_ = handle.Target();

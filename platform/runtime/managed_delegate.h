@@ -43,9 +43,14 @@ class DelegateCallScope {
 
 // A thunk takes it as it is, with nothing to check per call (objects would go unchecked, so they do not count).
 template <typename T>
-concept DirectArgument = requires { ThunkTraits<T>::Kind; } && !std::is_same_v<T, ObjectRef> && !std::is_void_v<T>;
+concept DirectArgument = requires {
+  ThunkTraits<T>::Kind;
+}
+&&!std::is_same_v<T, ObjectRef> && !std::is_void_v<T>;
 template <typename T>
-concept DirectResult = requires { ThunkTraits<T>::Kind; };
+concept DirectResult = requires {
+  ThunkTraits<T>::Kind;
+};
 
 template <typename T>
 T FromResult(ObjectRef result) {

@@ -75,7 +75,8 @@ Part Minimal(MonoObject* exception) {
 }  // namespace
 
 ManagedException ManagedException::FromObject(ObjectRef exception) {
-  if (!exception) return ManagedException("System.NullReferenceException", "A null exception reached native code.", nullptr);
+  if (!exception)
+    return ManagedException("System.NullReferenceException", "A null exception reached native code.", nullptr);
   std::vector<Part> chain;
   Domain* domain = nullptr;
   try {

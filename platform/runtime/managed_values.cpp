@@ -20,7 +20,8 @@ Class* ClassOfTypeObject(const Domain& domain, ObjectRef typeObject) {
 
 ObjectRef TypeObjectOf(const Class& klass) {
   DomainScope scope(klass.Owner());
-  return ObjectRef(reinterpret_cast<MonoObject*>(mono_type_get_object(klass.Owner().Raw(), mono_class_get_type(klass.Raw()))));
+  return ObjectRef(
+      reinterpret_cast<MonoObject*>(mono_type_get_object(klass.Owner().Raw(), mono_class_get_type(klass.Raw()))));
 }
 
 ObjectRef NewArray(const Class& element, std::span<const ObjectRef> items) {

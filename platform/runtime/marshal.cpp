@@ -50,7 +50,8 @@ MonoClass* ValueClass(MonoDomain* raw, std::string_view managedName) {
   } else if (Domain* domain = Domain::FromRaw(raw)) {
     if (Class* k = domain->Cache().Mirror(managedName)) klass = k->Raw();
   }
-  if (!klass) throw detail::Error("System.TypeLoadException", "The current domain has no " + std::string(managedName) + ".");
+  if (!klass)
+    throw detail::Error("System.TypeLoadException", "The current domain has no " + std::string(managedName) + ".");
   return klass;
 }
 }  // namespace

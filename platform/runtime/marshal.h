@@ -63,8 +63,7 @@ template <typename T>
 struct IcallType;
 
 template <typename T>
-  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-struct IcallType<T> {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct IcallType<T> {
   using Raw = T;
   static T In(Raw v) { return v; }
   static Raw Out(T v) { return v; }
@@ -119,8 +118,8 @@ struct IcallType<std::vector<std::byte>> {
 };
 
 template <typename T>
-  requires(MirroredValue<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::byte>)
-struct IcallType<std::vector<T>> {
+requires(MirroredValue<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, std::byte>) struct IcallType<std::vector<T>> {
   using Raw = MonoArray*;
   static std::vector<T> In(Raw v) {
     std::vector<T> out(Marshal::ArrayLength(v));

@@ -12,14 +12,20 @@ namespace {
 using detail::Error;
 
 void RequireInstance(ObjectRef self, const Class& owner, const std::string& name) {
-  if (!self) throw Engine::Exception::NullReference("The instance member " + owner.FullName() + "." + name + " was used without an instance.");
+  if (!self)
+    throw Engine::Exception::NullReference("The instance member " + owner.FullName() + "." + name +
+                                           " was used without an instance.");
   if (!mono_object_isinst(self.Raw(), owner.Raw()))
-    throw Error("System.ArgumentException", "The member " + owner.FullName() + "." + name + " was used on a " + self.ClassName() + ".");
+    throw Error("System.ArgumentException",
+                "The member " + owner.FullName() + "." + name + " was used on a " + self.ClassName() + ".");
 }
 }  // namespace
 
 Field::Field(const Class& owner, MonoClassField* raw)
-    : owner_(&owner), raw_(raw), name_(mono_field_get_name(raw)), typeName_(detail::TypeFullName(mono_field_get_type(raw))) {}
+    : owner_(&owner),
+      raw_(raw),
+      name_(mono_field_get_name(raw)),
+      typeName_(detail::TypeFullName(mono_field_get_type(raw))) {}
 
 bool Field::IsStatic() const { return (mono_field_get_flags(raw_) & MONO_FIELD_ATTR_STATIC) != 0; }
 bool Field::IsLiteral() const { return (mono_field_get_flags(raw_) & MONO_FIELD_ATTR_LITERAL) != 0; }
@@ -40,7 +46,8 @@ ObjectRef Field::Get(ObjectRef self) const {
 
 void Field::Set(ObjectRef self, const Arg& value) const {
   const Domain& domain = owner_->Owner();
-  if (IsLiteral()) throw Error("System.FieldAccessException", "The constant " + owner_->FullName() + "." + name_ + " cannot be set.");
+  if (IsLiteral())
+    throw Error("System.FieldAccessException", "The constant " + owner_->FullName() + "." + name_ + " cannot be set.");
   DomainScope scope(domain);
   if (!IsStatic()) RequireInstance(self, *owner_, name_);
   detail::ArgSlot slot;
@@ -58,12 +65,14 @@ Property::Property(const Class& owner, MonoProperty* raw) : owner_(&owner), name
 }
 
 ObjectRef Property::Get(ObjectRef self) const {
-  if (!getter_) throw Error("System.ArgumentException", "The property " + owner_->FullName() + "." + name_ + " has no getter.");
+  if (!getter_)
+    throw Error("System.ArgumentException", "The property " + owner_->FullName() + "." + name_ + " has no getter.");
   return getter_->Invoke(self, {});
 }
 
 void Property::Set(ObjectRef self, const Arg& value) const {
-  if (!setter_) throw Error("System.ArgumentException", "The property " + owner_->FullName() + "." + name_ + " has no setter.");
+  if (!setter_)
+    throw Error("System.ArgumentException", "The property " + owner_->FullName() + "." + name_ + " has no setter.");
   const Arg args[] = {value};
   setter_->Invoke(self, std::span<const Arg>(args));
 }

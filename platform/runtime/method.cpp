@@ -33,7 +33,8 @@ bool Matches(MonoType* type, ThunkKind kind) {
   if (mono_type_is_byref(type)) return false;
   int t = mono_type_get_type(type);
   MonoClass* klass = mono_class_from_mono_type(type);
-  if (t == MONO_TYPE_VALUETYPE && klass && mono_class_is_enum(klass)) t = mono_type_get_type(mono_class_enum_basetype(klass));
+  if (t == MONO_TYPE_VALUETYPE && klass && mono_class_is_enum(klass))
+    t = mono_type_get_type(mono_class_enum_basetype(klass));
   switch (kind) {
     case ThunkKind::Void: return t == MONO_TYPE_VOID;
     case ThunkKind::Bool: return t == MONO_TYPE_BOOLEAN;
@@ -95,15 +96,18 @@ ObjectRef Method::DoInvoke(ObjectRef self, std::span<const Arg> args, bool isVir
   if (args.size() != paramTypes_.size())
     throw Error("System.ArgumentException", where() + " takes " + std::to_string(paramTypes_.size()) + " arguments; " +
                                                 std::to_string(args.size()) + " were given.");
-  if (args.size() > kMaxArgs) throw Error("System.ArgumentException", where() + " has more parameters than a reflective call supports.");
+  if (args.size() > kMaxArgs)
+    throw Error("System.ArgumentException", where() + " has more parameters than a reflective call supports.");
   DomainScope scope(domain);
 
   MonoMethod* target = raw_;
   void* receiver = nullptr;
   if (!IsStatic()) {
-    if (!self) throw Engine::Exception::NullReference("The instance method " + where() + " was called without an instance.");
+    if (!self)
+      throw Engine::Exception::NullReference("The instance method " + where() + " was called without an instance.");
     if (!mono_object_isinst(self.Raw(), owner_->Raw()))
-      throw Error("System.ArgumentException", "The instance method " + where() + " was called on a " + self.ClassName() + ".");
+      throw Error("System.ArgumentException",
+                  "The instance method " + where() + " was called on a " + self.ClassName() + ".");
     if (isVirtual && IsVirtual()) target = mono_object_get_virtual_method(self.Raw(), raw_);
     // Value-type methods take a pointer to the value itself as `this`.
     receiver = mono_class_is_valuetype(mono_method_get_class(target)) ? mono_object_unbox(self.Raw()) : self.Raw();
@@ -132,15 +136,17 @@ void* Method::BindThunk(ThunkKind result, std::span<const ThunkKind> params) con
   const std::string where = owner_->FullName() + "." + name_;
   MonoMethodSignature* sig = mono_method_signature(raw_);
   if (!Matches(mono_signature_get_return_type(sig), result))
-    throw Error("System.ArgumentException", "A thunk of " + where + " must return " + ReturnTypeName() + ", not " + KindName(result) + ".");
+    throw Error("System.ArgumentException",
+                "A thunk of " + where + " must return " + ReturnTypeName() + ", not " + KindName(result) + ".");
   if (params.size() != paramTypes_.size())
     throw Error("System.ArgumentException", "A thunk of " + where + " must take " + std::to_string(paramTypes_.size()) +
                                                 " parameters, not " + std::to_string(params.size()) + ".");
   void* iter = nullptr;
   for (std::size_t i = 0; i < params.size(); ++i)
     if (!Matches(mono_signature_get_params(sig, &iter), params[i]))
-      throw Error("System.ArgumentException", "Parameter " + std::to_string(i + 1) + " of " + where + " is a " + paramTypes_[i] +
-                                                  "; a thunk cannot pass it as " + KindName(params[i]) + ".");
+      throw Error("System.ArgumentException", "Parameter " + std::to_string(i + 1) + " of " + where + " is a " +
+                                                  paramTypes_[i] + "; a thunk cannot pass it as " +
+                                                  KindName(params[i]) + ".");
   if (void* thunk = thunk_.load(std::memory_order_acquire)) return thunk;
   DomainScope scope(owner_->Owner());
   void* thunk = mono_method_get_unmanaged_thunk(raw_);

@@ -37,7 +37,8 @@ MonoClass* FindExceptionClass(std::string_view fullName) {
 
 // Reference-type fields take the object itself as the "value" to store.
 void SetField(MonoObject* object, const char* field, MonoObject* value) {
-  if (MonoClassField* f = mono_class_get_field_from_name(ExceptionBase(), field)) mono_field_set_value(object, f, value);
+  if (MonoClassField* f = mono_class_get_field_from_name(ExceptionBase(), field))
+    mono_field_set_value(object, f, value);
 }
 
 MonoException* Plain(const std::string& message) {
@@ -67,7 +68,8 @@ void AddData(MonoException* exception, const Engine::Exception& error) {
   if (!domain || !domain->Cache().valid || !domain->Cache().addData) return;
   for (const auto& [key, value] : error.Data()) {
     MonoString* k = mono_string_new_len(mono_domain_get(), key.data(), static_cast<unsigned>(key.size()));
-    MonoString* v = value ? mono_string_new_len(mono_domain_get(), value->data(), static_cast<unsigned>(value->size())) : nullptr;
+    MonoString* v =
+        value ? mono_string_new_len(mono_domain_get(), value->data(), static_cast<unsigned>(value->size())) : nullptr;
     void* args[] = {exception, k, v};
     MonoObject* failure = nullptr;
     mono_runtime_invoke(domain->Cache().addData->Raw(), nullptr, args, &failure);
@@ -76,7 +78,8 @@ void AddData(MonoException* exception, const Engine::Exception& error) {
 
 MonoException* FromEngine(const Engine::Exception& error, int depth) {
   MonoException* inner = nullptr;
-  if (error.InnerException() && depth < ManagedException::MaxInnerDepth) inner = FromEngine(*error.InnerException(), depth + 1);
+  if (error.InnerException() && depth < ManagedException::MaxInnerDepth)
+    inner = FromEngine(*error.InnerException(), depth + 1);
   MonoException* exception = Build(error.Type(), error.Message(), inner);
   if (!error.Data().empty()) AddData(exception, error);
   return exception;
@@ -111,7 +114,8 @@ MonoException* ManagedExceptionFromCurrent() noexcept {
   } catch (const ManagedException& e) {
     // The original object when it belongs to this domain: same type, same trace, same identity.
     ObjectRef original = e.Object();
-    if (original && mono_object_get_domain(original.Raw()) == mono_domain_get()) return reinterpret_cast<MonoException*>(original.Raw());
+    if (original && mono_object_get_domain(original.Raw()) == mono_domain_get())
+      return reinterpret_cast<MonoException*>(original.Raw());
     return ManagedExceptionFrom(e);
   } catch (const Engine::Exception& e) {
     return ManagedExceptionFrom(e);

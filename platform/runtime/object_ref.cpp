@@ -1,7 +1,7 @@
 #include "runtime/object_ref.h"
 
-#include "runtime/domain.h"
 #include "runtime/class.h"
+#include "runtime/domain.h"
 #include "runtime/managed_exception.h"
 #include "runtime/method.h"
 #include "runtime/mono_api.h"
@@ -11,7 +11,9 @@ namespace Runtime {
 
 MonoClass* ObjectRef::RawClass() const { return raw_ ? mono_object_get_class(raw_) : nullptr; }
 
-std::string ObjectRef::ClassName() const { return raw_ ? detail::ClassFullName(mono_object_get_class(raw_)) : std::string(); }
+std::string ObjectRef::ClassName() const {
+  return raw_ ? detail::ClassFullName(mono_object_get_class(raw_)) : std::string();
+}
 
 int32_t ObjectRef::IdentityHash() const { return raw_ ? static_cast<int32_t>(mono_object_hash(raw_)) : 0; }
 
@@ -35,14 +37,16 @@ std::string ObjectRef::ToString() const {
 }
 
 const void* ObjectRef::UnboxChecked(std::string_view managedName, std::size_t size) const {
-  if (!raw_) throw Engine::Exception::NullReference("Cannot unbox a null reference as " + std::string(managedName) + ".");
+  if (!raw_)
+    throw Engine::Exception::NullReference("Cannot unbox a null reference as " + std::string(managedName) + ".");
   MonoClass* klass = mono_object_get_class(raw_);
   MonoClass* value = klass;
   if (mono_class_is_enum(klass)) value = mono_class_from_mono_type(mono_class_enum_basetype(klass));
   uint32_t align = 0;
   if (!mono_class_is_valuetype(klass) || detail::ClassFullName(value) != managedName ||
       static_cast<std::size_t>(mono_class_value_size(klass, &align)) != size)
-    throw detail::Error("System.InvalidCastException", "A " + ClassName() + " is not a boxed " + std::string(managedName) + ".");
+    throw detail::Error("System.InvalidCastException",
+                        "A " + ClassName() + " is not a boxed " + std::string(managedName) + ".");
   return mono_object_unbox(raw_);
 }
 

@@ -15,13 +15,16 @@ MonoDomain* EnterForThunk(MonoDomain* domain) {
     current = mono_domain_get();
     if (current == domain) return nullptr;
   }
-  if (!mono_domain_set(domain, false)) throw Error("System.InvalidOperationException", "The thunk's domain is unloading.");
+  if (!mono_domain_set(domain, false))
+    throw Error("System.InvalidOperationException", "The thunk's domain is unloading.");
   return current;
 }
 
 void LeaveForThunk(MonoDomain* previous) { mono_domain_set(previous, true); }
 
-void ThrowManaged(MonoException* exception) { throw ManagedException::FromObject(ObjectRef(reinterpret_cast<MonoObject*>(exception))); }
+void ThrowManaged(MonoException* exception) {
+  throw ManagedException::FromObject(ObjectRef(reinterpret_cast<MonoObject*>(exception)));
+}
 
 ManagedException ReadManaged(MonoException* exception) {
   return ManagedException::FromObject(ObjectRef(reinterpret_cast<MonoObject*>(exception)));

@@ -26,11 +26,11 @@ namespace Runtime {
 namespace detail {
 template <typename T>
 struct ThunkTraits;
-#define KAVRA_RUNTIME_THUNK_TYPE(T, RAW, KIND)            \
-  template <>                                             \
-  struct ThunkTraits<T> {                                 \
-    using Raw = RAW;                                      \
-    static constexpr ThunkKind Kind = ThunkKind::KIND;    \
+#define KAVRA_RUNTIME_THUNK_TYPE(T, RAW, KIND)         \
+  template <>                                          \
+  struct ThunkTraits<T> {                              \
+    using Raw = RAW;                                   \
+    static constexpr ThunkKind Kind = ThunkKind::KIND; \
   }
 KAVRA_RUNTIME_THUNK_TYPE(void, void, Void);
 KAVRA_RUNTIME_THUNK_TYPE(bool, uint8_t, Bool);

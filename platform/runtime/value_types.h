@@ -26,9 +26,9 @@ namespace Runtime {
 
 template <typename T>
 struct ManagedPrimitive;
-#define KAVRA_RUNTIME_PRIMITIVE(T, NAME) \
-  template <>                            \
-  struct ManagedPrimitive<T> {           \
+#define KAVRA_RUNTIME_PRIMITIVE(T, NAME)           \
+  template <>                                      \
+  struct ManagedPrimitive<T> {                     \
     static constexpr std::string_view Name = NAME; \
   }
 KAVRA_RUNTIME_PRIMITIVE(bool, "System.Boolean");
@@ -113,9 +113,13 @@ struct ManagedMirror<Engine::Matrix4x4> {
 };
 
 template <typename T>
-concept PrimitiveValue = requires { ManagedPrimitive<T>::Name; };
+concept PrimitiveValue = requires {
+  ManagedPrimitive<T>::Name;
+};
 template <typename T>
-concept MirrorStruct = requires { ManagedMirror<T>::Name; };
+concept MirrorStruct = requires {
+  ManagedMirror<T>::Name;
+};
 template <typename T>
 concept MirroredValue = PrimitiveValue<T> || MirrorStruct<T>;
 

@@ -51,7 +51,7 @@ class PointerEventData : public BaseEventData {
   ObjectRef<SceneObject> pointerPress;     // the object that took the press
   ObjectRef<SceneObject> rawPointerPress;  // the object under the pointer at the press
   ObjectRef<SceneObject> lastPress;
-  ObjectRef<SceneObject> pointerDrag;      // the object being dragged
+  ObjectRef<SceneObject> pointerDrag;           // the object being dragged
   std::vector<ObjectRef<SceneObject>> hovered;  // the object under the pointer and its ancestors
   bool eligibleForClick = false;
   bool dragging = false;

@@ -13,12 +13,12 @@ namespace {
 
 // Whether `c` implements the kind's handler; with `data`, also calls it. `data` has the kind's data type.
 bool Handle(Component& c, EventKind kind, BaseEventData* data) {
-#define KAVRA_HANDLE(Kind, Interface, Method, Data)                   \
-  case EventKind::Kind:                                               \
-    if (auto* h = dynamic_cast<Interface*>(&c)) {                     \
-      if (data != nullptr) h->Method(static_cast<Data&>(*data));      \
-      return true;                                                    \
-    }                                                                 \
+#define KAVRA_HANDLE(Kind, Interface, Method, Data)              \
+  case EventKind::Kind:                                          \
+    if (auto* h = dynamic_cast<Interface*>(&c)) {                \
+      if (data != nullptr) h->Method(static_cast<Data&>(*data)); \
+      return true;                                               \
+    }                                                            \
     return false;
   switch (kind) {
     KAVRA_HANDLE(PointerEnter, PointerEnterHandler, OnPointerEnter, PointerEventData)
@@ -52,8 +52,7 @@ std::any MessageArgument(EventKind kind, BaseEventData& data) {
     case EventDataType::Axis:
       if (auto* a = dynamic_cast<AxisEventData*>(&data)) return a;
       break;
-    case EventDataType::Base:
-      return &data;
+    case EventDataType::Base: return &data;
   }
   throw Exception::Argument("The event " + std::string(EventKindName(kind)) + " was given event data of another type.");
 }

@@ -6,11 +6,11 @@
 
 namespace Engine::UI {
 
-#define KAVRA_UI_HANDLER(Interface, Method, Data)  \
-  class Interface {                                \
-   public:                                         \
-    virtual ~Interface() = default;                \
-    virtual void Method(Data& eventData) = 0;      \
+#define KAVRA_UI_HANDLER(Interface, Method, Data) \
+  class Interface {                               \
+   public:                                        \
+    virtual ~Interface() = default;               \
+    virtual void Method(Data& eventData) = 0;     \
   };
 
 KAVRA_UI_HANDLER(PointerEnterHandler, OnPointerEnter, PointerEventData)

@@ -76,7 +76,8 @@ void ProcessDrag() {
       d.dragging = true;
     } else if (!g_state.triedDragByName) {
       g_state.triedDragByName = true;
-      if (SceneObject* raw = d.rawPointerPress.Get(); raw != nullptr && EventDispatch::Execute(*raw, EventKind::BeginDrag, d)) {
+      if (SceneObject* raw = d.rawPointerPress.Get();
+          raw != nullptr && EventDispatch::Execute(*raw, EventKind::BeginDrag, d)) {
         d.pointerDrag = raw;
         d.dragging = true;
       }
@@ -151,7 +152,8 @@ void EventSystem::PointerDown(Vector2 position, PointerButton button) {
 
   ObjectRef<SceneObject> pressed;
   if (SceneObject* h = hit.Get()) pressed = EventDispatch::ExecuteHierarchy(*h, EventKind::PointerDown, d);
-  if (SceneObject* h = hit.Get(); !pressed && h != nullptr) pressed = EventDispatch::FindHandler(*h, EventKind::PointerClick);
+  if (SceneObject* h = hit.Get(); !pressed && h != nullptr)
+    pressed = EventDispatch::FindHandler(*h, EventKind::PointerClick);
   if (!pressed) pressed = hit;
 
   const double now = FrameLoop::Get().Times().unscaledTime;
@@ -176,7 +178,8 @@ void EventSystem::PointerUp(Vector2 position) {
 
   const ObjectRef<SceneObject> over = d.pointerCurrentRaycast.object;
   SceneObject* o = over.Get();
-  ObjectRef<SceneObject> clickHandler = o != nullptr ? EventDispatch::FindHandler(*o, EventKind::PointerClick) : nullptr;
+  ObjectRef<SceneObject> clickHandler =
+      o != nullptr ? EventDispatch::FindHandler(*o, EventKind::PointerClick) : nullptr;
   if (!clickHandler) clickHandler = over;
   if (pressed && pressed == clickHandler && d.eligibleForClick) SendTo(pressed, EventKind::PointerClick, d);
 
@@ -275,8 +278,9 @@ bool EventSystem::Move(Vector2 direction) {
   AxisEventData data;
   data.moveVector = direction;
   if (direction.SqrMagnitude() > 0)
-    data.moveDir = std::fabs(direction.x) > std::fabs(direction.y) ? (direction.x > 0 ? MoveDirection::Right : MoveDirection::Left)
-                                                                   : (direction.y > 0 ? MoveDirection::Up : MoveDirection::Down);
+    data.moveDir = std::fabs(direction.x) > std::fabs(direction.y)
+                       ? (direction.x > 0 ? MoveDirection::Right : MoveDirection::Left)
+                       : (direction.y > 0 ? MoveDirection::Up : MoveDirection::Down);
   return ToSelected(EventKind::Move, data);
 }
 

@@ -4,7 +4,9 @@
 
 namespace Engine::UI {
 
-EventTrigger::Entry& EventTrigger::AddEntry(EventKind kind) { return *entries_.emplace_back(std::make_shared<Entry>(kind)); }
+EventTrigger::Entry& EventTrigger::AddEntry(EventKind kind) {
+  return *entries_.emplace_back(std::make_shared<Entry>(kind));
+}
 
 bool EventTrigger::RemoveEntry(const Entry& entry) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.get() == &entry; });

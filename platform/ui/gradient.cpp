@@ -29,7 +29,8 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<Grad
 
 Color Gradient::Evaluate(float time) const {
   const float t = time > 0 ? (time < 1 ? time : 1.0f) : 0.0f;  // NaN is taken as 0
-  const Vector4 rgb = Blend(colorKeys_, t, Vector4(1, 1, 1, 1), [](const GradientColorKey& k) { return Vector4(k.color); });
+  const Vector4 rgb =
+      Blend(colorKeys_, t, Vector4(1, 1, 1, 1), [](const GradientColorKey& k) { return Vector4(k.color); });
   const float alpha = Blend(alphaKeys_, t, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
   return {rgb.x, rgb.y, rgb.z, alpha};
 }

@@ -85,10 +85,9 @@ void Graphic::OnPopulateMesh(MeshBuilder& mesh) {
   if (rect == nullptr) return;
   const Rect r = rect->GetRect();
   const Color c = GetColor();
-  const UiVertex quad[4] = {UiVertex::At({r.XMin(), r.YMin(), 0}, c, {0, 0}),
-                            UiVertex::At({r.XMin(), r.YMax(), 0}, c, {0, 1}),
-                            UiVertex::At({r.XMax(), r.YMax(), 0}, c, {1, 1}),
-                            UiVertex::At({r.XMax(), r.YMin(), 0}, c, {1, 0})};
+  const UiVertex quad[4] = {
+      UiVertex::At({r.XMin(), r.YMin(), 0}, c, {0, 0}), UiVertex::At({r.XMin(), r.YMax(), 0}, c, {0, 1}),
+      UiVertex::At({r.XMax(), r.YMax(), 0}, c, {1, 1}), UiVertex::At({r.XMax(), r.YMin(), 0}, c, {1, 0})};
   mesh.AddQuad(quad);
 }
 

@@ -21,10 +21,9 @@ void Image::OnPopulateMesh(MeshBuilder& mesh) {
   const Rect r = rect->GetRect();
   const Color c = GetColor();
   const Vector4 uv = outerUv_;
-  const UiVertex quad[4] = {UiVertex::At({r.XMin(), r.YMin(), 0}, c, {uv.x, uv.y}),
-                            UiVertex::At({r.XMin(), r.YMax(), 0}, c, {uv.x, uv.w}),
-                            UiVertex::At({r.XMax(), r.YMax(), 0}, c, {uv.z, uv.w}),
-                            UiVertex::At({r.XMax(), r.YMin(), 0}, c, {uv.z, uv.y})};
+  const UiVertex quad[4] = {
+      UiVertex::At({r.XMin(), r.YMin(), 0}, c, {uv.x, uv.y}), UiVertex::At({r.XMin(), r.YMax(), 0}, c, {uv.x, uv.w}),
+      UiVertex::At({r.XMax(), r.YMax(), 0}, c, {uv.z, uv.w}), UiVertex::At({r.XMax(), r.YMin(), 0}, c, {uv.z, uv.y})};
   mesh.AddQuad(quad);
 }
 

@@ -40,8 +40,11 @@ class MaskableGraphic : public Graphic {
  protected:
   MaskableGraphic() = default;
   MaskableGraphic(const MaskableGraphic& other)
-      : Graphic(other), maskable_(other.maskable_), clipRect_(other.clipRect_),
-        validClipRect_(other.validClipRect_), clipSoftness_(other.clipSoftness_) {}
+      : Graphic(other),
+        maskable_(other.maskable_),
+        clipRect_(other.clipRect_),
+        validClipRect_(other.validClipRect_),
+        clipSoftness_(other.clipSoftness_) {}
 
  private:
   bool maskable_ = true;

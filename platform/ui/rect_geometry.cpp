@@ -38,7 +38,8 @@ Vector3 ScreenToWorldPoint(const Camera* camera, Vector2 screenPoint) {
   if (camera == nullptr) return {screenPoint.x, screenPoint.y, 0};
   if (!camera->orthographic) {
     static bool logged = false;
-    if (!logged) Debug::LogError("Screen points are mapped through perspective cameras as through orthographic ones.", camera);
+    if (!logged)
+      Debug::LogError("Screen points are mapped through perspective cameras as through orthographic ones.", camera);
     logged = true;
   }
   const float height = static_cast<float>(Screen::Height()), width = static_cast<float>(Screen::Width());

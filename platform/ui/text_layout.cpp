@@ -31,9 +31,9 @@ bool DrawsNothing(char32_t cp) { return IsBlank(cp) || cp == U'\r' || cp == 0x00
 
 // The latest place in the current line where a new line may start.
 struct BreakPoint {
-  int units = -1;      // UTF-16 index of the first character of the next line
-  size_t glyph = 0;    // index of the first glyph that would move
-  float x = 0;         // x at that place
+  int units = -1;    // UTF-16 index of the first character of the next line
+  size_t glyph = 0;  // index of the first glyph that would move
+  float x = 0;       // x at that place
 };
 
 }  // namespace

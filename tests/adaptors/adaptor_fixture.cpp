@@ -51,7 +51,8 @@ const std::vector<std::byte>& FixtureImage() {
   return bytes;
 }
 const std::vector<std::byte>& FixtureSymbols() {
-  static const std::vector<std::byte> bytes = Read(std::string(KAVRA_ADAPTORS_FIXTURE_DIR) + "/HotUpdateScripts.dll.mdb");
+  static const std::vector<std::byte> bytes =
+      Read(std::string(KAVRA_ADAPTORS_FIXTURE_DIR) + "/HotUpdateScripts.dll.mdb");
   return bytes;
 }
 

@@ -81,7 +81,8 @@ TEST_F(MessagesTest, AMessageTheClassLacksCostsOneLookupInAll) {
   Adaptor& silent = Host<Adaptor>(object, "HotUpdateScripts.Silent");
   for (int i = 0; i < 100; ++i) EXPECT_FALSE(silent.ReceiveMessage("OnGUI", {}));
   EXPECT_EQ(silent.Shape().MessageLookups(), 1u);
-  for (int i = 0; i < 100; ++i) object.SendMessage("OnApplicationFocus", std::any(true), Engine::MessageReceiver::Optional);
+  for (int i = 0; i < 100; ++i)
+    object.SendMessage("OnApplicationFocus", std::any(true), Engine::MessageReceiver::Optional);
   EXPECT_EQ(silent.Shape().MessageLookups(), 2u);
   EXPECT_FALSE(silent.ReceiveMessage("NotAMessage", {})) << "only the engine's messages are forwarded";
   EXPECT_EQ(silent.Shape().MessageLookups(), 2u);

@@ -40,8 +40,8 @@ class EventAdaptorTest : public UiAdaptorTest {
   }
   // The adaptor the domain's registration names for `klass` (or the one named `adaptor`), on `object`, bound
   // and (unless told) woken.
-  Core::IHotAdaptor& Bound(Engine::SceneObject& object, const std::string& klass, bool enabled = true,
-                           bool wake = true, const char* adaptor = nullptr) {
+  Core::IHotAdaptor& Bound(Engine::SceneObject& object, const std::string& klass, bool enabled = true, bool wake = true,
+                           const char* adaptor = nullptr) {
     std::unique_ptr<Engine::Component> made;
     if (adaptor == nullptr) {
       made = Core::AdaptorFactories::Make(*domain, Type(klass));
@@ -84,7 +84,8 @@ TEST_F(EventAdaptorTest, EachBaseGetsItsAdaptorFromTheRegistration) {
       {"GenericNoAwake", ProjectAdapter::GenericExampleAdapter1::kAdaptorName},
   };
   for (const auto& [klass, adaptor] : rows) {
-    std::unique_ptr<Engine::Component> made = Core::AdaptorFactories::Make(*domain, Type(std::string("HotUpdateScripts.") + klass));
+    std::unique_ptr<Engine::Component> made =
+        Core::AdaptorFactories::Make(*domain, Type(std::string("HotUpdateScripts.") + klass));
     ASSERT_NE(made, nullptr) << klass;
     EXPECT_EQ(made->TypeName(), adaptor) << klass;
   }
@@ -153,7 +154,9 @@ TEST_F(EventAdaptorTest, APointerAdaptorLogsItsFourLinesAndNeverTheBaseWakeWarni
 TEST_F(EventAdaptorTest, AClassBoundWhileDisabledGetsOnEnableOnceWhenEnabled) {
   for (const char* prefix : {"drag", "stick", "pointer"}) {
     SCOPED_TRACE(prefix);
-    std::string klass = std::string(prefix) == "drag" ? "DragLife" : std::string(prefix) == "stick" ? "StickLife" : "PointerLife";
+    std::string klass = std::string(prefix) == "drag"    ? "DragLife"
+                        : std::string(prefix) == "stick" ? "StickLife"
+                                                         : "PointerLife";
     Engine::SceneObject& box = Box(klass);
     auto& component = dynamic_cast<Engine::Component&>(Bound(box, "HotUpdateScripts." + klass, /*enabled=*/false));
     Lines woken = Take();
@@ -204,8 +207,10 @@ TEST_F(EventAdaptorTest, TheTestAdaptorKeepsTheBaseWakeLineAndForwardsNothing) {
 }
 
 TEST_F(EventAdaptorTest, TheExampleMethodGoesToTheOverrideOrToTheNativeMethod) {
-  auto& example = dynamic_cast<ProjectAdapter::ExampleAPIAdapter::Adapter&>(Bound(Box("Example"), "HotUpdateScripts.Example"));
-  auto& plain = dynamic_cast<ProjectAdapter::ExampleAPIAdapter::Adapter&>(Bound(Box("Plain"), "HotUpdateScripts.ExamplePlain"));
+  auto& example =
+      dynamic_cast<ProjectAdapter::ExampleAPIAdapter::Adapter&>(Bound(Box("Example"), "HotUpdateScripts.Example"));
+  auto& plain =
+      dynamic_cast<ProjectAdapter::ExampleAPIAdapter::Adapter&>(Bound(Box("Plain"), "HotUpdateScripts.ExamplePlain"));
   EXPECT_EQ(Take(), Lines{"example.awake"});
   example.ExampleMethod();
   EXPECT_EQ(Take(), Lines{"example.method"});
@@ -231,8 +236,8 @@ class OlderFormTest : public EventAdaptorTest {
 };
 
 TEST_F(OlderFormTest, TheOlderFormWakesWithinTwentyMillisecondsOfActivationAndUpdatesBeforeThat) {
-  for (const char* adaptor : {ProjectAdapter::GenericExampleAdapter1::kAdaptorName,
-                              ProjectAdapter::GenericExampleAdapter2::kAdaptorName}) {
+  for (const char* adaptor :
+       {ProjectAdapter::GenericExampleAdapter1::kAdaptorName, ProjectAdapter::GenericExampleAdapter2::kAdaptorName}) {
     SCOPED_TRACE(adaptor);
     Engine::SceneObject& object = Box("Generic");
     object.SetActive(false);

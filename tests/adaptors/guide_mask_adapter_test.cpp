@@ -53,12 +53,23 @@ TEST_F(GuideMaskAdapterTest, EveryForwardedMemberReachesItsManagedOverride) {
   };
   const Row rows[] = {
       {Member::KIsRaycastLocationValid, "KIsRaycastLocationValid",
-       [](MaskAdapter& m) { EXPECT_TRUE(m.KIsRaycastLocationValid({1, 2}, nullptr)); }},
+       [](MaskAdapter& m) {
+         EXPECT_TRUE(m.KIsRaycastLocationValid({1, 2}, nullptr));
+       }},
       {Member::GetModifiedMaterial, "GetModifiedMaterial base",
        [](MaskAdapter& m) { EXPECT_EQ(m.GetModifiedMaterial("base"), "modified"); }},
-      {Member::Cull, "Cull 10 True", [](MaskAdapter& m) { m.Cull({0, 0, 10, 20}, true); }},
-      {Member::SetClipRect, "SetClipRect 20 False", [](MaskAdapter& m) { m.SetClipRect({0, 0, 10, 20}, false); }},
-      {Member::SetClipSoftness, "SetClipSoftness 3", [](MaskAdapter& m) { m.SetClipSoftness({3, 4}); }},
+      {Member::Cull, "Cull 10 True",
+       [](MaskAdapter& m) {
+         m.Cull({0, 0, 10, 20}, true);
+       }},
+      {Member::SetClipRect, "SetClipRect 20 False",
+       [](MaskAdapter& m) {
+         m.SetClipRect({0, 0, 10, 20}, false);
+       }},
+      {Member::SetClipSoftness, "SetClipSoftness 3",
+       [](MaskAdapter& m) {
+         m.SetClipSoftness({3, 4});
+       }},
       {Member::RecalculateClipping, "RecalculateClipping", [](MaskAdapter& m) { m.RecalculateClipping(); }},
       {Member::RecalculateMasking, "RecalculateMasking", [](MaskAdapter& m) { m.RecalculateMasking(); }},
       {Member::GetColor, "get_color", [](MaskAdapter& m) { EXPECT_EQ(m.GetColor(), Color(0, 0, 1, 1)); }},
@@ -75,7 +86,8 @@ TEST_F(GuideMaskAdapterTest, EveryForwardedMemberReachesItsManagedOverride) {
       {Member::SetMaterial, "set_material glow", [](MaskAdapter& m) { m.SetMaterial("glow"); }},
       {Member::GetMaterialForRendering, "get_materialForRendering",
        [](MaskAdapter& m) { EXPECT_EQ(m.MaterialForRendering(), "rendered"); }},
-      {Member::GetMainTexture, "get_mainTexture", [](MaskAdapter& m) { EXPECT_EQ(m.MainTexture(), "managed texture"); }},
+      {Member::GetMainTexture, "get_mainTexture",
+       [](MaskAdapter& m) { EXPECT_EQ(m.MainTexture(), "managed texture"); }},
       {Member::OnCullingChanged, "OnCullingChanged", [](MaskAdapter& m) { m.OnCullingChanged(); }},
       {Member::Rebuild, "Rebuild PreRender", [](MaskAdapter& m) { m.Rebuild(CanvasUpdate::PreRender); }},
       {Member::LayoutComplete, "LayoutComplete", [](MaskAdapter& m) { m.LayoutComplete(); }},
@@ -83,8 +95,12 @@ TEST_F(GuideMaskAdapterTest, EveryForwardedMemberReachesItsManagedOverride) {
       {Member::UpdateMaterial, "UpdateMaterial", [](MaskAdapter& m) { m.UpdateMaterial(); }},
       {Member::UpdateGeometry, "UpdateGeometry", [](MaskAdapter& m) { m.UpdateGeometry(); }},
       {Member::SetNativeSize, "SetNativeSize", [](MaskAdapter& m) { m.SetNativeSize(); }},
-      {Member::Raycast, "Raycast 7", [](MaskAdapter& m) { EXPECT_FALSE(m.Raycast({7, 8}, nullptr)); }},
-      {Member::CrossFadeColor, "CrossFadeColor 2", [](MaskAdapter& m) { m.CrossFadeColor(Color::White(), 2, false, true); }},
+      {Member::Raycast, "Raycast 7",
+       [](MaskAdapter& m) {
+         EXPECT_FALSE(m.Raycast({7, 8}, nullptr));
+       }},
+      {Member::CrossFadeColor, "CrossFadeColor 2",
+       [](MaskAdapter& m) { m.CrossFadeColor(Color::White(), 2, false, true); }},
       {Member::CrossFadeColorRgb, "CrossFadeColor rgb False",
        [](MaskAdapter& m) { m.CrossFadeColor(Color::White(), 2, false, true, false); }},
       {Member::CrossFadeAlpha, "CrossFadeAlpha 0.5", [](MaskAdapter& m) { m.CrossFadeAlpha(0.5f, 1, false); }},
@@ -140,7 +156,9 @@ TEST_F(GuideMaskAdapterTest, TheWakeUpWaitsForTheSceneObjectTheClassDeclares) {
   gate.SetActive(false);
   Runtime::Class& gated = Type("HotUpdateScripts.MaskGated");
   Runtime::ObjectRef holder = gated.FindField("gate")->Get({});
-  Type("HotUpdateScripts.SceneObjectHolder").FindField("value")->Set(holder, Kavra::Facade::EngineObjectFace(*domain, &gate));
+  Type("HotUpdateScripts.SceneObjectHolder")
+      .FindField("value")
+      ->Set(holder, Kavra::Facade::EngineObjectFace(*domain, &gate));
   MaskAdapter& mask = Mask("HotUpdateScripts.MaskGated");
   EXPECT_EQ(&mask.SceneObjectMember(), &gate);
   EXPECT_EQ(Frame(), Lines{}) << "its declared object is inactive";
@@ -154,7 +172,8 @@ TEST_F(GuideMaskAdapterTest, AnOverrideOfOnlyTheColourGetterLeavesTheNativeSette
   mask.SetColor(Color(1, 0, 0, 1));
   EXPECT_EQ(mask.GetColor(), Color(0, 1, 0, 1)) << "the managed getter answers";
   EXPECT_EQ(mask.Engine::UI::Graphic::GetColor(), Color(1, 0, 0, 1)) << "the native setter stored";
-  Runtime::ObjectRef stored = Type("HotUpdateScripts.MaskColourGetter").FindMethod("Stored", 0)->Invoke(mask.HotInstance());
+  Runtime::ObjectRef stored =
+      Type("HotUpdateScripts.MaskColourGetter").FindMethod("Stored", 0)->Invoke(mask.HotInstance());
   EXPECT_EQ(stored.Unbox<Color>(), Color(1, 0, 0, 1)) << "the facade's base getter reads the native colour";
   mask.Engine::UI::Graphic::Rebuild();
   ASSERT_FALSE(mask.Vertices().empty());

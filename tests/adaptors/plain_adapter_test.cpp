@@ -13,8 +13,7 @@ using Adaptor = Core::DO_NOT_USE::ClassBindPlainAdapter::Adaptor;
 using PlainAdapterTest = AdaptorTest;
 
 // As the binder adds it: disabled, bound, woken, then enabled.
-Adaptor& Bind(Runtime::Domain& domain, Engine::SceneObject& object, Runtime::ObjectRef instance,
-              bool kBehaviour) {
+Adaptor& Bind(Runtime::Domain& domain, Engine::SceneObject& object, Runtime::ObjectRef instance, bool kBehaviour) {
   Adaptor& adaptor = object.AddComponent<Adaptor>();
   adaptor.SetEnabled(false);
   adaptor.BindHot(&domain, instance);

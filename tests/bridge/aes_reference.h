@@ -21,9 +21,10 @@ inline std::vector<uint8_t> ReferenceEncrypt(const std::vector<uint8_t>& plain, 
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   std::vector<uint8_t> out(plain.size() + 16);
   int a = 0, b = 0;
-  const bool ok = EVP_EncryptInit_ex(ctx, cipher, nullptr, reinterpret_cast<const uint8_t*>(key.data()), nullptr) == 1 &&
-                  EVP_EncryptUpdate(ctx, out.data(), &a, plain.data(), static_cast<int>(plain.size())) == 1 &&
-                  EVP_EncryptFinal_ex(ctx, out.data() + a, &b) == 1;
+  const bool ok =
+      EVP_EncryptInit_ex(ctx, cipher, nullptr, reinterpret_cast<const uint8_t*>(key.data()), nullptr) == 1 &&
+      EVP_EncryptUpdate(ctx, out.data(), &a, plain.data(), static_cast<int>(plain.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx, out.data() + a, &b) == 1;
   EVP_CIPHER_CTX_free(ctx);
   if (!ok) throw std::runtime_error("reference encryption");
   out.resize(static_cast<std::size_t>(a + b));

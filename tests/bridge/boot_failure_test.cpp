@@ -1,8 +1,8 @@
 // The start-up sequence's outcomes: for each way the game's assembly can fail to load, the exact error lines,
 // whether the managers and entry points (steps 4 to 8) ran, Success, and how many domains were made.
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <optional>
 #include <string>
@@ -92,7 +92,10 @@ TEST_P(BootFailureTable, ErrorsStepsSuccessAndDomains) {
                                                              : FixtureDll(c.failingStep);
   if (c.mode == AssetLoadMode::Develop) {
     if (c.dll != Dll::Missing)
-      world.PlaceEditorCopy(dll, SymbolBytes(c.symbols), c.symbols == Symbols::Stale ? 40 : c.symbols == Symbols::Fresh ? 20 : 0);
+      world.PlaceEditorCopy(dll, SymbolBytes(c.symbols),
+                            c.symbols == Symbols::Stale   ? 40
+                            : c.symbols == Symbols::Fresh ? 20
+                                                          : 0);
   } else {
     // The package's copies, handed in as the asset loader finds them: the assembly encrypted, symbols plain.
     std::optional<std::vector<uint8_t>> encrypted;
@@ -149,9 +152,13 @@ constexpr auto Local = AssetLoadMode::Local;
 INSTANTIATE_TEST_SUITE_P(
     StartUp, BootFailureTable,
     ::testing::Values(
-        BootCase{"LoadsWithSymbols", Develop, true, true, kKey, Dll::Plain, Symbols::Good, false, "", {}, "", true, true, 1},
-        BootCase{"SymbolsWritten20sBeforeAreFresh", Develop, true, true, kKey, Dll::Plain, Symbols::Fresh, false, "", {}, "", true, true, 1},
-        BootCase{"LoadsFromThePackage", Local, false, false, kKey, Dll::Plain, Symbols::None, false, kKey, {}, "", true, true, 1},
+        // clang-format off
+        BootCase{"LoadsWithSymbols", Develop, true, true, kKey, Dll::Plain, Symbols::Good, false, "", {}, "",
+                 true, true, 1},
+        BootCase{"SymbolsWritten20sBeforeAreFresh", Develop, true, true, kKey, Dll::Plain, Symbols::Fresh, false, "",
+                 {}, "", true, true, 1},
+        BootCase{"LoadsFromThePackage", Local, false, false, kKey, Dll::Plain, Symbols::None, false, kKey, {}, "",
+                 true, true, 1},
         BootCase{"MissingAssembly", Develop, true, false, kKey, Dll::Missing, Symbols::None, false, "", {},
                  "DLL not found in: ", false, false, 1},
         BootCase{"MissingPackageAssembly", Local, false, false, kKey, Dll::Missing, Symbols::None, false, kKey, {},
@@ -180,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {kLoadError, PdbHint, kLoadError, Hint, KeyHint}, "", true, false, 2},
         BootCase{"FailingRegistrationStep", Develop, true, false, kKey, Dll::Plain, Symbols::None, true, "", {},
                  "registration step failed on purpose", false, true, 1}),
+    // clang-format on
     [](const ::testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

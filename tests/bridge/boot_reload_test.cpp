@@ -103,7 +103,10 @@ TEST_F(BootRoad, UnobservedTaskExceptionsReachTheLogWithOneHandlerPerDomain) {
   Engine::SceneManager::Get().LoadScene(0);
   StartUp(1);
   auto call = [](const char* type, const char* method, std::initializer_list<Runtime::Arg> args = {}) {
-    return InitKavra::Appdomain()->FindClass(type)->FindMethod(method, static_cast<int>(args.size()))->Invoke(nullptr, args);
+    return InitKavra::Appdomain()
+        ->FindClass(type)
+        ->FindMethod(method, static_cast<int>(args.size()))
+        ->Invoke(nullptr, args);
   };
   auto handlers = [&] { return call("HotUpdateScripts.TaskHandlers", "Count").Unbox<int32_t>(); };
   EXPECT_EQ(handlers(), 1);
@@ -153,7 +156,8 @@ TEST_F(BootRoad, TwentyHotReloadsGrowResidentMemoryByLessThan20MB) {
   }
   const std::size_t after = ResidentBytes();
   const std::size_t growth = after > before ? after - before : 0;
-  std::printf("resident memory grew by %.1f MB over %d hot reloads\n", static_cast<double>(growth) / (1 << 20), kReloads);
+  std::printf("resident memory grew by %.1f MB over %d hot reloads\n", static_cast<double>(growth) / (1 << 20),
+              kReloads);
   EXPECT_EQ(Kavra::Core::HotDomains::Collect(), 0u);
 #ifdef KAVRA_UNDER_ASAN
   GTEST_SKIP() << "the sanitizer's quarantine grows resident memory by design; the limit holds in normal builds";

@@ -33,16 +33,12 @@ namespace {
 
 class BootRuntimeEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
-  }
+  void SetUp() override { Kavra::Startup::StartHost(KAVRA_MANAGED_DIR); }
 };
 
 [[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BootRuntimeEnvironment);
 
-fs::path FixtureFolder(bool failingStep) {
-  return fs::path(KAVRA_BOOT_FIXTURE_DIR) / (failingStep ? "failing" : "ok");
-}
+fs::path FixtureFolder(bool failingStep) { return fs::path(KAVRA_BOOT_FIXTURE_DIR) / (failingStep ? "failing" : "ok"); }
 
 }  // namespace
 
@@ -66,7 +62,8 @@ void BootWorld::PlaceStartScenes(bool usePdb) {
           { "type": "Updater", "settings": { "mode": "Develop", "gameScene": "Scenes/Game.scene.json" } } ],
         "children": [ { "name": "Screen", "components": [ { "type": "UpdateScreen" } ] } ] } ] })";
   const std::string game = R"({ "name": "Game", "objects": [ { "name": "GameRoot" } ] })";
-  for (const auto& [file, text] : {std::pair{"Scenes/Start.scene.json", start}, std::pair{"Scenes/Game.scene.json", game}}) {
+  for (const auto& [file, text] :
+       {std::pair{"Scenes/Start.scene.json", start}, std::pair{"Scenes/Game.scene.json", game}}) {
     fs::create_directories((AppFolder() / file).parent_path());
     std::ofstream(AppFolder() / file) << text;
   }

@@ -16,9 +16,24 @@ using Kavra::Core::FieldType;
 using Json = nlohmann::json;
 
 TEST(FieldTypeNumbers, AreFixedAndNamed) {
-  const char* names[] = {"Number",  "String",     "Bool",    "SceneObject", "EngineComponent", "HotUpdateResource",
-                         "NotSupported", "PrimitiveTypeList", "EngineObjectTypeList", "Color", "Vector2", "Vector3",
-                         "Vector4", "Quaternion", "Matrix4x4", "Rect", "LayerMask", "Enum"};
+  const char* names[] = {"Number",
+                         "String",
+                         "Bool",
+                         "SceneObject",
+                         "EngineComponent",
+                         "HotUpdateResource",
+                         "NotSupported",
+                         "PrimitiveTypeList",
+                         "EngineObjectTypeList",
+                         "Color",
+                         "Vector2",
+                         "Vector3",
+                         "Vector4",
+                         "Quaternion",
+                         "Matrix4x4",
+                         "Rect",
+                         "LayerMask",
+                         "Enum"};
   for (int32_t number = 0; number < 18; ++number) {
     EXPECT_EQ(Kavra::Core::FieldTypeName(static_cast<FieldType>(number)), names[number]);
     EXPECT_EQ(Kavra::Core::FieldTypeFromName(names[number]), static_cast<FieldType>(number));
@@ -89,9 +104,10 @@ TEST_F(ClassBindData, EnumHelpersWorkOnlyForEnumEntries) {
 }
 
 TEST_F(ClassBindData, TheStoredFormReadsReferencesAndRefusesWrongShapes) {
-  Json fields = Json::array({{{"fieldName", "a"}, {"fieldType", "Rect"}, {"sceneObject", {{"id", "t"}}}},
-                             {{"fieldName", "b"}, {"fieldType", 4}, {"sceneObject", {{"id", "t"}, {"component", "Kavra.Core.ClassBind"}}}},
-                             {{"fieldName", "c"}, {"fieldType", "Whatever"}, {"value", 12}}});
+  Json fields = Json::array(
+      {{{"fieldName", "a"}, {"fieldType", "Rect"}, {"sceneObject", {{"id", "t"}}}},
+       {{"fieldName", "b"}, {"fieldType", 4}, {"sceneObject", {{"id", "t"}, {"component", "Kavra.Core.ClassBind"}}}},
+       {{"fieldName", "c"}, {"fieldType", "Whatever"}, {"value", 12}}});
   Json bound = Bound("Holder", Json::array({Entry("AllKinds", fields), nullptr}));
   Json target = Bound("Target", Json::array());
   target["id"] = "t";

@@ -21,7 +21,9 @@ using Kavra::Core::HotComponentAdapter;
 using Json = nlohmann::json;
 using Plain = Kavra::Core::DO_NOT_USE::ClassBindPlainAdapter::Adaptor;
 
-Json Number(const char* name, const char* value) { return {{"fieldName", name}, {"fieldType", "Number"}, {"value", value}}; }
+Json Number(const char* name, const char* value) {
+  return {{"fieldName", name}, {"fieldType", "Number"}, {"value", value}};
+}
 
 class ClassBindPasses : public ClassBindWorld {
  protected:
@@ -32,8 +34,9 @@ class ClassBindPasses : public ClassBindWorld {
 };
 
 TEST_F(ClassBindPasses, TheActiveSceneAndALaterSceneAreCreatedFilledAndActivated) {
-  LoadScene("Main", Json::array({Bound("Runner", Json::array({Entry("Mover", Json::array({Number("speed", "2.5")}))})),
-                                 Bound("Idle", Json::array({Entry("Mover", Json::array({Number("speed", "4")}), false)}))}));
+  LoadScene("Main",
+            Json::array({Bound("Runner", Json::array({Entry("Mover", Json::array({Number("speed", "2.5")}))})),
+                         Bound("Idle", Json::array({Entry("Mover", Json::array({Number("speed", "4")}), false)}))}));
   StartBinding();
 
   Engine::SceneObject& runner = Object("Runner");
@@ -59,7 +62,8 @@ TEST_F(ClassBindPasses, TheActiveSceneAndALaterSceneAreCreatedFilledAndActivated
   // keep their one adaptor.
   Json hidden = Bound("Hidden", Json::array({Entry("Mover", Json::array({Number("speed", "9")}))}));
   hidden["active"] = false;
-  LoadScene("Extra", Json::array({Bound("Late", Json::array({Entry("Mover", Json::array({Number("speed", "7")}))})), hidden}),
+  LoadScene("Extra",
+            Json::array({Bound("Late", Json::array({Entry("Mover", Json::array({Number("speed", "7")}))})), hidden}),
             true);
   world.Step();
   world.Step();
@@ -90,7 +94,7 @@ TEST_F(ClassBindPasses, OtherComponentsPollingForTheBindingSeeItGone) {
 
 TEST_F(ClassBindPasses, AMissingClassIsLoggedOnceAndTheOthersBind) {
   LoadScene("Main", Json::array({Bound("Mixed", Json::array({Entry("Nope"), nullptr,
-                                                              Entry("Mover", Json::array({Number("speed", "1")}))}))}));
+                                                             Entry("Mover", Json::array({Number("speed", "1")}))}))}));
   StartBinding();
   world.Step();
   world.Step();
@@ -100,10 +104,12 @@ TEST_F(ClassBindPasses, AMissingClassIsLoggedOnceAndTheOthersBind) {
 }
 
 TEST_F(ClassBindPasses, TwoComponentsThatReferenceEachOtherHoldTheirValuesBeforeEitherWakes) {
-  Json a = Json::array({Entry("PairA", Json::array({Number("value", "1"),
-                                                     {{"fieldName", "partner"}, {"fieldType", 4}, {"sceneObject", "B"}}}))});
-  Json b = Json::array({Entry("PairB", Json::array({Number("value", "2"),
-                                                     {{"fieldName", "partner"}, {"fieldType", 4}, {"sceneObject", "A"}}}))});
+  Json a = Json::array(
+      {Entry("PairA",
+             Json::array({Number("value", "1"), {{"fieldName", "partner"}, {"fieldType", 4}, {"sceneObject", "B"}}}))});
+  Json b = Json::array(
+      {Entry("PairB",
+             Json::array({Number("value", "2"), {{"fieldName", "partner"}, {"fieldType", 4}, {"sceneObject", "A"}}}))});
   LoadScene("Main", Json::array({Bound("A", a), Bound("B", b)}));
   StartBinding();
   world.Step();
@@ -111,7 +117,8 @@ TEST_F(ClassBindPasses, TwoComponentsThatReferenceEachOtherHoldTheirValuesBefore
 }
 
 TEST_F(ClassBindPasses, APlainKBehaviourIsHostedWithItsSceneObject) {
-  LoadScene("Main", Json::array({Bound("Counting", Json::array({Entry("Counter", Json::array({Number("start", "3")}))}))}));
+  LoadScene("Main",
+            Json::array({Bound("Counting", Json::array({Entry("Counter", Json::array({Number("start", "3")}))}))}));
   StartBinding();
   world.Step();
   world.Step();
@@ -119,7 +126,8 @@ TEST_F(ClassBindPasses, APlainKBehaviourIsHostedWithItsSceneObject) {
   auto* plain = counting.GetComponent<Plain>();
   ASSERT_NE(plain, nullptr);
   EXPECT_TRUE(plain->isKBehaviour);
-  Runtime::ObjectRef seen = Type("HotUpdateScripts.Binding.Counter").FindProperty("SceneObjectSeen")->Get(plain->HotInstance());
+  Runtime::ObjectRef seen =
+      Type("HotUpdateScripts.Binding.Counter").FindProperty("SceneObjectSeen")->Get(plain->HotInstance());
   EXPECT_EQ(Runtime::SceneObjectOf(seen), &counting);
   EXPECT_EQ(Events(), "Counter.Awake start=3");
 }
@@ -158,7 +166,8 @@ TEST_F(ClassBindPasses, ASecondManagerDestroysItselfAndTheFirstKeepsHandlingScen
   EXPECT_EQ(ClassBindMgr::Instance(), first);
   EXPECT_EQ(Engine::SceneObject::Find("Stray")->GetComponent<ClassBindMgr>(), nullptr);
 
-  LoadScene("Extra", Json::array({Bound("Late", Json::array({Entry("Mover", Json::array({Number("speed", "3")}))}))}), true);
+  LoadScene("Extra", Json::array({Bound("Late", Json::array({Entry("Mover", Json::array({Number("speed", "3")}))}))}),
+            true);
   EXPECT_EQ(Adaptors(Object("Late")), 1) << "one binding run per scene load";
 
   // Once the manager is gone, nothing is bound any more.
@@ -192,7 +201,8 @@ TEST_F(ClassBindPasses, InterpretedCodeBindsThroughTheManagedFace) {
   ASSERT_NE(host.GetComponent<ClassBind>(), nullptr) << "a component without entries is never removed by the passes";
 
   Runtime::Method& bind = *Type("HotUpdateScripts.Binding.FromCode").FindMethod("Bind", 3);
-  Runtime::ObjectRef made = bind.Invoke(nullptr, {Kavra::Core::ClassBindEngineObjects::Wrap(*domain, &host), "Mover", true});
+  Runtime::ObjectRef made =
+      bind.Invoke(nullptr, {Kavra::Core::ClassBindEngineObjects::Wrap(*domain, &host), "Mover", true});
   auto* adaptor = host.GetComponent<HotComponentAdapter::Adaptor>();
   ASSERT_NE(adaptor, nullptr);
   EXPECT_TRUE(adaptor->HotInstance() == made);
@@ -214,7 +224,8 @@ TEST_F(ClassBindPasses, TheManagedFaceOfARemovedComponentFailsCatchably) {
   fromCode.FindMethod("Keep", 1)->Invoke(nullptr, {Kavra::Core::ClassBindEngineObjects::Wrap(*domain, &host)});
   host.GetComponent<ClassBind>()->Remove();
   world.Step();
-  EXPECT_EQ(fromCode.FindMethod("UseKept", 0)->Invoke(nullptr, {}).Utf8(), "NullReferenceException: The ClassBind has been destroyed.");
+  EXPECT_EQ(fromCode.FindMethod("UseKept", 0)->Invoke(nullptr, {}).Utf8(),
+            "NullReferenceException: The ClassBind has been destroyed.");
   EXPECT_EQ(Adaptors(host), 0);
 }
 

@@ -48,7 +48,8 @@ class ClassBindWorld : public ::testing::Test {
     const std::string path = "Scenes/" + name + ".json";
     const std::string text = nlohmann::json{{"name", name}, {"objects", objects}}.dump();
     WriteAll(world.AppFolder() / path, std::vector<uint8_t>(text.begin(), text.end()));
-    return Engine::SceneManager::Get().LoadScene(path, additive ? Engine::LoadSceneMode::Additive : Engine::LoadSceneMode::Single);
+    return Engine::SceneManager::Get().LoadScene(
+        path, additive ? Engine::LoadSceneMode::Additive : Engine::LoadSceneMode::Single);
   }
   // Dispatcher and manager, as the start-up makes them; the manager binds the active scene as it wakes.
   void StartBinding() {
@@ -57,14 +58,17 @@ class ClassBindWorld : public ::testing::Test {
   }
 
   // A root object description with one class-binding component.
-  static nlohmann::json Bound(const std::string& name, nlohmann::json entries, nlohmann::json children = nlohmann::json::array()) {
+  static nlohmann::json Bound(const std::string& name, nlohmann::json entries,
+                              nlohmann::json children = nlohmann::json::array()) {
     return {{"name", name},
             {"components", {{{"type", "Kavra.Core.ClassBind"}, {"settings", {{"scriptsToBind", std::move(entries)}}}}}},
             {"children", std::move(children)}};
   }
   static nlohmann::json Entry(const std::string& className, nlohmann::json fields = nlohmann::json::array(),
                               bool activeAfter = true) {
-    return {{"classNamespace", "HotUpdateScripts.Binding"}, {"className", className}, {"activeAfter", activeAfter},
+    return {{"classNamespace", "HotUpdateScripts.Binding"},
+            {"className", className},
+            {"activeAfter", activeAfter},
             {"fields", std::move(fields)}};
   }
 
@@ -86,7 +90,8 @@ class ClassBindWorld : public ::testing::Test {
   static int Adaptors(const Engine::SceneObject& object) {
     int count = 0;
     for (size_t i = 0; i < object.ComponentCount(); ++i)
-      if (const Engine::Component& c = object.ComponentAt(i); !c.IsBeingDestroyed() && dynamic_cast<const Kavra::Core::IHotAdaptor*>(&c))
+      if (const Engine::Component& c = object.ComponentAt(i);
+          !c.IsBeingDestroyed() && dynamic_cast<const Kavra::Core::IHotAdaptor*>(&c))
         ++count;
     return count;
   }

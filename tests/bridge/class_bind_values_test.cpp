@@ -63,68 +63,93 @@ TEST_F(ClassBindValues, EveryKindReachesTheManagedMember) {
   };
   auto scene = [](const char* path) { return &Object(path); };
   const std::vector<Case> cases = {
-      {0, {{"fieldName", "number"}, {"fieldType", 0}, {"value", " 42 "}},
+      {0,
+       {{"fieldName", "number"}, {"fieldType", 0}, {"value", " 42 "}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), 42); }},
-      {0, {{"fieldName", "ratio"}, {"fieldType", "Number"}, {"value", 0.125}},
+      {0,
+       {{"fieldName", "ratio"}, {"fieldType", "Number"}, {"value", 0.125}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<double>(), 0.125); }},
-      {1, {{"fieldName", "text"}, {"fieldType", 1}, {"value", "你好, world"}},
+      {1,
+       {{"fieldName", "text"}, {"fieldType", 1}, {"value", "你好, world"}},
        [](ObjectRef v) { EXPECT_EQ(v.Utf8(), "你好, world"); }},
-      {2, {{"fieldName", "flag"}, {"fieldType", "Bool"}, {"value", "True"}}, [](ObjectRef v) { EXPECT_TRUE(v.Unbox<bool>()); }},
-      {3, {{"fieldName", "target"}, {"fieldType", 3}, {"sceneObject", "Target/Child"}},
+      {2,
+       {{"fieldName", "flag"}, {"fieldType", "Bool"}, {"value", "True"}},
+       [](ObjectRef v) { EXPECT_TRUE(v.Unbox<bool>()); }},
+      {3,
+       {{"fieldName", "target"}, {"fieldType", 3}, {"sceneObject", "Target/Child"}},
        [&](ObjectRef v) { EXPECT_EQ(Runtime::SceneObjectOf(v), scene("Target/Child")); }},
-      {4, {{"fieldName", "part"}, {"fieldType", 4}, {"sceneObject", "Target"}},
+      {4,
+       {{"fieldName", "part"}, {"fieldType", 4}, {"sceneObject", "Target"}},
        [&](ObjectRef v) { EXPECT_EQ(Runtime::EngineObjectOf(v), &scene("Target")->GetTransform()); }},
-      {4, {{"fieldName", "peer"}, {"fieldType", "EngineComponent"}, {"sceneObject", {{"path", "Peer"}}}},
+      {4,
+       {{"fieldName", "peer"}, {"fieldType", "EngineComponent"}, {"sceneObject", {{"path", "Peer"}}}},
        [&](ObjectRef v) {
          EXPECT_TRUE(v == scene("Peer")->GetComponent<Kavra::Core::HotComponentAdapter::Adaptor>()->HotInstance());
        }},
-      {5, {{"fieldName", "prefab"}, {"fieldType", 5}, {"path", "Assets/HotUpdateResources/Prefab/Ball.prefab"}},
+      {5,
+       {{"fieldName", "prefab"}, {"fieldType", 5}, {"path", "Assets/HotUpdateResources/Prefab/Ball.prefab"}},
        [&](ObjectRef v) { EXPECT_EQ(Runtime::SceneObjectOf(v), &prefab); }},
-      {6, {{"fieldName", "skipped"}, {"fieldType", 6}, {"value", "9"}}, [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), 5); }},
-      {7, {{"fieldName", "ids"}, {"fieldType", 7}, {"primitiveTypeList", {"3", 1, "2"}}},
+      {6,
+       {{"fieldName", "skipped"}, {"fieldType", 6}, {"value", "9"}},
+       [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), 5); }},
+      {7,
+       {{"fieldName", "ids"}, {"fieldType", 7}, {"primitiveTypeList", {"3", 1, "2"}}},
        [&](ObjectRef v) {
          ASSERT_EQ(Length(v), 3);
          EXPECT_EQ(Item(v, 0).Unbox<int32_t>(), 3);
          EXPECT_EQ(Item(v, 2).Unbox<int32_t>(), 2);
        }},
-      {7, {{"fieldName", "Tags"}, {"fieldType", "PrimitiveTypeList"}, {"primitiveTypeList", {"red", "blue"}}},
+      {7,
+       {{"fieldName", "Tags"}, {"fieldType", "PrimitiveTypeList"}, {"primitiveTypeList", {"red", "blue"}}},
        [&](ObjectRef v) {
          ASSERT_EQ(Length(v), 2);
          EXPECT_EQ(Item(v, 1).Utf8(), "blue");
        }},
-      {8, {{"fieldName", "objects"}, {"fieldType", 8}, {"engineObjectTypeList", {"Target", {{"path", "Peer"}}, nullptr}}},
+      {8,
+       {{"fieldName", "objects"}, {"fieldType", 8}, {"engineObjectTypeList", {"Target", {{"path", "Peer"}}, nullptr}}},
        [&](ObjectRef v) {
          ASSERT_EQ(Length(v), 3);
          EXPECT_EQ(Runtime::SceneObjectOf(Item(v, 0)), scene("Target"));
          EXPECT_EQ(Runtime::SceneObjectOf(Item(v, 1)), scene("Peer"));
          EXPECT_TRUE(Item(v, 2).IsNull());
        }},
-      {9, {{"fieldName", "color"}, {"fieldType", 9}, {"color", {0.1, 0.2, 0.3, 0.4}}},
+      {9,
+       {{"fieldName", "color"}, {"fieldType", 9}, {"color", {0.1, 0.2, 0.3, 0.4}}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Color>(), Engine::Color(0.1f, 0.2f, 0.3f, 0.4f)); }},
-      {10, {{"fieldName", "v2"}, {"fieldType", 10}, {"v2", {1, -2}}},
+      {10,
+       {{"fieldName", "v2"}, {"fieldType", 10}, {"v2", {1, -2}}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Vector2>(), Engine::Vector2(1, -2)); }},
-      {11, {{"fieldName", "V3"}, {"fieldType", "Vector3"}, {"v3", {1, 2, 3}}},
+      {11,
+       {{"fieldName", "V3"}, {"fieldType", "Vector3"}, {"v3", {1, 2, 3}}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Vector3>(), Engine::Vector3(1, 2, 3)); }},
-      {12, {{"fieldName", "v4"}, {"fieldType", 12}, {"v4", {1, 2, 3, 4}}},
+      {12,
+       {{"fieldName", "v4"}, {"fieldType", 12}, {"v4", {1, 2, 3, 4}}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Vector4>(), Engine::Vector4(1, 2, 3, 4)); }},
-      {13, {{"fieldName", "q"}, {"fieldType", 13}, {"q", {0, 0.5, 0, 0.75}}},
+      {13,
+       {{"fieldName", "q"}, {"fieldType", 13}, {"q", {0, 0.5, 0, 0.75}}},
        [](ObjectRef v) {
          auto q = v.Unbox<Engine::Quaternion>();
          EXPECT_EQ(q.y, 0.5f);
          EXPECT_EQ(q.w, 0.75f);
        }},
-      {14, {{"fieldName", "m4"}, {"fieldType", 14}, {"m4", rows}},
+      {14,
+       {{"fieldName", "m4"}, {"fieldType", 14}, {"m4", rows}},
        [&](ObjectRef v) {
          auto m = v.Unbox<Engine::Matrix4x4>();
          for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], matrix[i]) << "element " << i;
          EXPECT_EQ(m(0, 1), 2.0f) << "stored row by row";
        }},
-      {15, {{"fieldName", "r"}, {"fieldType", 15}, {"r", {1, 2, 30, 40}}},
+      {15,
+       {{"fieldName", "r"}, {"fieldType", 15}, {"r", {1, 2, 30, 40}}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Rect>(), Engine::Rect(1, 2, 30, 40)); }},
-      {16, {{"fieldName", "lm"}, {"fieldType", 16}, {"lm", 5}}, [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::LayerMask>().value, 5); }},
-      {17, {{"fieldName", "mood"}, {"fieldType", 17}, {"enumVal", "Angry"}, {"enumActualVal", 3}},
+      {16,
+       {{"fieldName", "lm"}, {"fieldType", 16}, {"lm", 5}},
+       [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::LayerMask>().value, 5); }},
+      {17,
+       {{"fieldName", "mood"}, {"fieldType", 17}, {"enumVal", "Angry"}, {"enumActualVal", 3}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), 3); }},
-      {17, {{"fieldName", "moodByName"}, {"fieldType", "Enum"}, {"enumVal", "Sleepy"}},
+      {17,
+       {{"fieldName", "moodByName"}, {"fieldType", "Enum"}, {"enumVal", "Sleepy"}},
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), 7); }},
   };
   Json fields = Json::array();
@@ -151,13 +176,16 @@ TEST_F(ClassBindValues, ABadValueIsLoggedAndSkippedAndTheRestBinds) {
   };
   const std::vector<Case> cases = {
       {{{"fieldName", "number"}, {"fieldType", 99}, {"value", "1"}}, head + "number赋值出错：未知的字段类型99，已跳过"},
-      {{{"fieldName", "number"}, {"fieldType", "Bogus"}, {"value", "1"}}, head + "number赋值出错：未知的字段类型-1，已跳过"},
+      {{{"fieldName", "number"}, {"fieldType", "Bogus"}, {"value", "1"}},
+       head + "number赋值出错：未知的字段类型-1，已跳过"},
       {{{"fieldName", "number"}, {"fieldType", 0}, {"value", "abc"}},
        head + "number赋值出错：Input string was not in a correct format.，已跳过"},
       {{{"fieldName", "ratio"}, {"fieldType", 1}, {"value", "text"}}, head + "ratio赋值出错："},
       {{{"fieldName", "nope"}, {"fieldType", 0}, {"value", "1"}}, head + "nope赋值出错：nope不存在"},
-      {{{"fieldName", "number"}, {"fieldType", 7}, {"primitiveTypeList", {"1"}}}, head + "number赋值出错：number不是List或Array，已跳过"},
-      {{{"fieldName", "target"}, {"fieldType", 3}, {"sceneObject", "No/Such"}}, head + "target赋值出错：场景中找不到No/Such，已跳过"},
+      {{{"fieldName", "number"}, {"fieldType", 7}, {"primitiveTypeList", {"1"}}},
+       head + "number赋值出错：number不是List或Array，已跳过"},
+      {{{"fieldName", "target"}, {"fieldType", 3}, {"sceneObject", "No/Such"}},
+       head + "target赋值出错：场景中找不到No/Such，已跳过"},
       {{{"fieldName", "mood"}, {"fieldType", 17}, {"enumVal", "Furious"}}, head + "mood赋值出错："},
   };
   Json fields = Json::array();
@@ -174,10 +202,15 @@ TEST_F(ClassBindValues, ABadValueIsLoggedAndSkippedAndTheRestBinds) {
 }
 
 TEST_F(ClassBindValues, AnEntryWithoutAnyWrittenValueIsWarnedAboutAndStillActivated) {
-  LoadScene("Main", Json::array({Bound("Failing", Json::array({Entry("Mover", Json::array({{{"fieldName", "nope"}, {"fieldType", 0}}}))})),
-                                 Bound("Empty", Json::array({Entry("Mover")}))}));
+  LoadScene("Main",
+            Json::array({Bound("Failing",
+                               Json::array({Entry("Mover", Json::array({{{"fieldName", "nope"}, {"fieldType", 0}}}))})),
+                         Bound("Empty", Json::array({Entry("Mover")}))}));
   StartBinding();
-  EXPECT_EQ(world.Count("自动绑定Failing出错：HotUpdateScripts.Binding.Mover没有成功绑定数据，自动激活成功，但可能会抛出空异常！"), 1);
+  EXPECT_EQ(
+      world.Count(
+          "自动绑定Failing出错：HotUpdateScripts.Binding.Mover没有成功绑定数据，自动激活成功，但可能会抛出空异常！"),
+      1);
   EXPECT_EQ(world.Count("自动绑定Empty出错："), 0);
   world.Step();
   EXPECT_EQ(Events(), "Failing.Awake speed=0 ctor=1|Empty.Awake speed=0 ctor=1");

@@ -19,7 +19,8 @@ using KavraTest::Thrown;
 
 std::vector<uint8_t> Hex(std::string_view hex) {
   std::vector<uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   return out;
 }
 
@@ -78,23 +79,33 @@ TEST(CryptoMgrTest, FailuresAreLoggedAndGiveTheEmptyResult) {
     const char* logged;
   };
   const std::vector<Case> cases = {
-      {"key of 17 bytes", [&] { return CryptoMgr::AesEncrypt(Bytes("abc"), Bytes("0123456789abcdefg"), CipherMode::ECB, PaddingMode::PKCS7); },
+      {"key of 17 bytes",
+       [&] {
+         return CryptoMgr::AesEncrypt(Bytes("abc"), Bytes("0123456789abcdefg"), CipherMode::ECB, PaddingMode::PKCS7);
+       },
        "CryptographicException: Specified key is not a valid size for this algorithm."},
-      {"empty key", [&] { return CryptoMgr::AesDecrypt(good, std::string_view(), CipherMode::ECB, PaddingMode::PKCS7); },
+      {"empty key",
+       [&] { return CryptoMgr::AesDecrypt(good, std::string_view(), CipherMode::ECB, PaddingMode::PKCS7); },
        "Specified key is not a valid size for this algorithm."},
-      {"partial block without padding", [&] { return CryptoMgr::AesEncrypt(RandomBytes(20, 1), key, CipherMode::ECB, PaddingMode::None); },
+      {"partial block without padding",
+       [&] { return CryptoMgr::AesEncrypt(RandomBytes(20, 1), key, CipherMode::ECB, PaddingMode::None); },
        "The input data is not a complete block."},
-      {"partial block to decrypt", [&] { return CryptoMgr::AesDecrypt(RandomBytes(20, 1), key, CipherMode::ECB, PaddingMode::PKCS7); },
+      {"partial block to decrypt",
+       [&] { return CryptoMgr::AesDecrypt(RandomBytes(20, 1), key, CipherMode::ECB, PaddingMode::PKCS7); },
        "The input data is not a complete block."},
       {"bad padding", [&] { return CryptoMgr::AesDecrypt(badPadding, key, CipherMode::ECB, PaddingMode::PKCS7); },
        "Padding is invalid and cannot be removed."},
-      {"nothing to unpad", [&] { return CryptoMgr::AesDecrypt(std::vector<uint8_t>(), key, CipherMode::ECB, PaddingMode::PKCS7); },
+      {"nothing to unpad",
+       [&] { return CryptoMgr::AesDecrypt(std::vector<uint8_t>(), key, CipherMode::ECB, PaddingMode::PKCS7); },
        "Padding is invalid and cannot be removed."},
-      {"range past the end", [&] { return CryptoMgr::AesEncrypt(RandomBytes(32, 1), key, 16, 32, CipherMode::ECB, PaddingMode::None); },
+      {"range past the end",
+       [&] { return CryptoMgr::AesEncrypt(RandomBytes(32, 1), key, 16, 32, CipherMode::ECB, PaddingMode::None); },
        "System.ArgumentException: Offset and length were out of bounds"},
-      {"other cipher mode", [&] { return CryptoMgr::AesEncrypt(RandomBytes(16, 1), key, CipherMode::CBC, PaddingMode::None); },
+      {"other cipher mode",
+       [&] { return CryptoMgr::AesEncrypt(RandomBytes(16, 1), key, CipherMode::CBC, PaddingMode::None); },
        "Specified cipher mode is not valid for this algorithm."},
-      {"other padding mode", [&] { return CryptoMgr::AesEncrypt(RandomBytes(16, 1), key, CipherMode::ECB, PaddingMode::Zeros); },
+      {"other padding mode",
+       [&] { return CryptoMgr::AesEncrypt(RandomBytes(16, 1), key, CipherMode::ECB, PaddingMode::Zeros); },
        "Specified padding mode is not valid for this algorithm."},
   };
   for (const Case& c : cases) {
@@ -131,8 +142,8 @@ TEST(CryptoMgrTest, Base64Forms) {
     std::string plain;
     std::string text;
   };
-  const std::vector<Case> cases = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                                   {"\xFB\xFF", "+/8="}};
+  const std::vector<Case> cases = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                                   {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFB\xFF", "+/8="}};
   for (const Case& c : cases) {
     EXPECT_EQ(Kavra::Core::ToBase64(Bytes(c.plain)), c.text);
     EXPECT_EQ(Kavra::Core::FromBase64(c.text), Bytes(c.plain));
@@ -151,8 +162,8 @@ TEST(CryptoMgrTest, TextLengthsCountAsTheRuntimeDoes) {
       {"密钥", 2, "密钥"},
       {"😀", 2, "😀"},
       {"a\xFFz", 3, "a\xEF\xBF\xBDz"},
-      {"\xE5\xAF", 1, "\xEF\xBF\xBD"},           // truncated sequence: one replacement
-      {"\xC0\xAF", 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong form
+      {"\xE5\xAF", 1, "\xEF\xBF\xBD"},                              // truncated sequence: one replacement
+      {"\xC0\xAF", 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form
       {"\xED\xA0\x80", 3, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
   };
   for (const Case& c : cases) {

@@ -21,8 +21,8 @@ using KavraTest::Thrown;
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class DllMgrTest : public ::testing::Test {
@@ -106,7 +106,7 @@ TEST_F(DllMgrTest, EditorSymbolsMustBeFresh) {
     bool valid;
   };
   const std::vector<Case> cases = {
-      {"20 s older", 20, true}, {"29 s older", 29, true},     {"30 s older", 30, false},
+      {"20 s older", 20, true},  {"29 s older", 29, true},         {"30 s older", 30, false},
       {"40 s older", 40, false}, {"missing", std::nullopt, false}, {"newer", -100, true},
   };
   const fs::path dll = EditorFile("Assets/HotUpdateResources/Dll/Hidden~/HotUpdateScripts.dll");

@@ -53,8 +53,9 @@ TEST_F(FileMgrTest, DeleteWorksOnlyInsideTheDataFolder) {
   FileMgr::Delete(data_ / "missing");
   EXPECT_TRUE(log->Entries().empty());
 
-  const std::vector<fs::path> refused = {outside_ / "keep.txt", outside_, data_, data_ / ".." / "outside",
-                                         data_ / "." / ".." / "outside" / "keep.txt", fs::path("/")};
+  const std::vector<fs::path> refused = {
+      outside_ / "keep.txt", outside_, data_, data_ / ".." / "outside", data_ / "." / ".." / "outside" / "keep.txt",
+      fs::path("/")};
   for (const fs::path& p : refused) {
     SCOPED_TRACE(p.string());
     log->Clear();
@@ -100,7 +101,8 @@ TEST_F(FileMgrTest, FailuresGoToTheExceptionLog) {
       {"read a missing file", [&] { return !FileMgr::FileToByte(data_ / "missing.dll"); },
        "System.IO.FileNotFoundException: Could not find file '"},
       {"read a directory", [&] { return !FileMgr::FileToByte(data_); }, "System.UnauthorizedAccessException"},
-      {"write into a missing folder", [&] { return !FileMgr::ByteToFile(std::vector<uint8_t>{1}, data_ / "no/such/file"); },
+      {"write into a missing folder",
+       [&] { return !FileMgr::ByteToFile(std::vector<uint8_t>{1}, data_ / "no/such/file"); },
        "System.IO.DirectoryNotFoundException: Could not find a part of the path '"},
   };
   for (const Case& c : cases) {

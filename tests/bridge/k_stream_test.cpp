@@ -131,28 +131,42 @@ TEST_F(KStreamTest, SeekAndPositionErrors) {
        "offset < 0 from the beginning of stream is invalid", nullptr, 0},
       {"seek far before begin", false, [](KStream& s) { s.Seek(LLONG_MIN, SeekOrigin::Begin); }, kIo,
        "offset < 0 from the beginning of stream is invalid", nullptr, 0},
-      {"seek back from current", false, [](KStream& s) { s.SetPosition(10); s.Seek(-100, SeekOrigin::Current); },
+      {"seek back from current", false,
+       [](KStream& s) {
+         s.SetPosition(10);
+         s.Seek(-100, SeekOrigin::Current);
+       },
        kIo, "offset is before the stream which is invalid", nullptr, 0},
       {"seek back from end", false, [](KStream& s) { s.Seek(-49, SeekOrigin::End); }, kIo,
        "offset is before the stream which is invalid", nullptr, 0},
       {"seek whose 32-bit sum is fine but 64-bit is not", false,
-       [](KStream& s) { s.SetPosition(10); s.Seek(-(int64_t{1} << 32) + 5, SeekOrigin::Current); }, kIo,
-       "offset is before the stream which is invalid", nullptr, 0},
+       [](KStream& s) {
+         s.SetPosition(10);
+         s.Seek(-(int64_t{1} << 32) + 5, SeekOrigin::Current);
+       },
+       kIo, "offset is before the stream which is invalid", nullptr, 0},
       {"seek whose 32-bit sum wraps", false,
-       [](KStream& s) { s.SetPosition(10); s.Seek(INT32_MAX, SeekOrigin::Current); }, kIo,
-       "offset is before the stream which is invalid", nullptr, 0},
+       [](KStream& s) {
+         s.SetPosition(10);
+         s.Seek(INT32_MAX, SeekOrigin::Current);
+       },
+       kIo, "offset is before the stream which is invalid", nullptr, 0},
       {"seek offset too large", false, [](KStream& s) { s.Seek(int64_t{INT32_MAX} + 1, SeekOrigin::Begin); },
        kOutOfRange, "offset > stream length is invalid", "offset", 0},
       {"seek origin unknown", false, [](KStream& s) { s.Seek(0, static_cast<SeekOrigin>(3)); },
        "System.ArgumentException", "invalid seek origin", nullptr, 0},
-      {"position negative", false, [](KStream& s) { s.SetPosition(-1); }, kOutOfRange, "value < 0 is invalid",
-       "value", 0},
+      {"position negative", false, [](KStream& s) { s.SetPosition(-1); }, kOutOfRange, "value < 0 is invalid", "value",
+       0},
       {"position too large", false, [](KStream& s) { s.SetPosition(int64_t{INT32_MAX} + 1); }, kOutOfRange,
        "value > stream length is invalid", "value", 0},
       {"set length", false, [](KStream& s) { s.SetLength(10); }, "System.NotImplementedException",
        "The method or operation is not implemented.", nullptr, 0},
-      {"write", false, [](KStream& s) { uint8_t b[1]{}; s.Write(b, 0, 1); }, "System.NotSupportedException",
-       "KStream does not support write method!", nullptr, 0},
+      {"write", false,
+       [](KStream& s) {
+         uint8_t b[1]{};
+         s.Write(b, 0, 1);
+       },
+       "System.NotSupportedException", "KStream does not support write method!", nullptr, 0},
       {"closed: position negative is checked first", true, [](KStream& s) { s.SetPosition(-1); }, kOutOfRange,
        "value < 0 is invalid", "value", 0},
       {"closed: position too large", true, [](KStream& s) { s.SetPosition(int64_t{INT32_MAX} + 1); }, kOutOfRange,
@@ -161,16 +175,33 @@ TEST_F(KStreamTest, SeekAndPositionErrors) {
        "offset < 0 from the beginning of stream is invalid", nullptr, 1},
       {"closed: seek offset too large", true, [](KStream& s) { s.Seek(int64_t{INT32_MAX} + 1, SeekOrigin::End); },
        kOutOfRange, "offset > stream length is invalid", "offset", 1},
-      {"closed: read", true, [](KStream& s) { std::vector<uint8_t> b(4); s.Read(b, 0, 4); },
+      {"closed: read", true,
+       [](KStream& s) {
+         std::vector<uint8_t> b(4);
+         s.Read(b, 0, 4);
+       },
        "System.ObjectDisposedException", "Cannot access a closed Stream.", nullptr, 0},
-      {"closed: read at the end", true, [](KStream& s) { s.SetPosition(48); std::vector<uint8_t> b(4); s.Read(b, 0, 4); },
+      {"closed: read at the end", true,
+       [](KStream& s) {
+         s.SetPosition(48);
+         std::vector<uint8_t> b(4);
+         s.Read(b, 0, 4);
+       },
        "System.ObjectDisposedException", "Cannot access a closed Stream.", nullptr, 1},
-      {"read past the destination", false, [](KStream& s) { std::vector<uint8_t> b(10); s.Read(b, 4, 7); },
+      {"read past the destination", false,
+       [](KStream& s) {
+         std::vector<uint8_t> b(10);
+         s.Read(b, 4, 7);
+       },
        "System.ArgumentException",
        "Offset and length were out of bounds for the array or count is greater than the number of elements from "
        "index to the end of the source collection.",
        nullptr, 0},
-      {"read at a negative offset", false, [](KStream& s) { std::vector<uint8_t> b(10); s.Read(b, -1, 2); },
+      {"read at a negative offset", false,
+       [](KStream& s) {
+         std::vector<uint8_t> b(10);
+         s.Read(b, -1, 2);
+       },
        kOutOfRange, "Non-negative number required.", "offset", 0},
   };
   const auto cipher = ReferenceEncrypt(RandomBytes(40, 3), kKey16);
@@ -219,7 +250,7 @@ TEST_F(KStreamTest, KeyChoice) {
   const std::string key24 = "0123456789abcdefGHIJKLMN";
   const std::string key32 = key24 + "opqrstuv";
   const std::string hanzi16 = "密钥密钥密钥密钥密钥密钥密钥密钥";  // 16 characters, 48 UTF-8 bytes
-  const std::string emoji8 = "😀😁😂😃😄😅😆😇";                  // 16 UTF-16 units, 32 UTF-8 bytes
+  const std::string emoji8 = "😀😁😂😃😄😅😆😇";                           // 16 UTF-16 units, 32 UTF-8 bytes
   std::vector<Case> cases = {
       {"given 16", std::string(kKey16), "bootkey-bootkey-", "", std::string(kKey16), false},
       {"given 24 used whole", key24, std::nullopt, "", key24, false},
@@ -260,7 +291,8 @@ TEST_F(KStreamTest, KeyChoice) {
       }
       EXPECT_EQ(stream.Position(), 0);
       EXPECT_EQ(CountContaining(*log, "Specified key is not a valid size for this algorithm."), 3);
-      EXPECT_EQ(CountContaining(*log, "System.IndexOutOfRangeException: Index was outside the bounds of the array."), 3);
+      EXPECT_EQ(CountContaining(*log, "System.IndexOutOfRangeException: Index was outside the bounds of the array."),
+                3);
     }
     if (c.fallbackUsed) {
       EXPECT_TRUE(KStream::FallbackKeyWarned());
@@ -307,9 +339,8 @@ TEST_F(KStreamTest, BrokenTailFailsOnlyTheReadsThatReachIt) {
     bool ok;
   };
   // The window is (count + 32) rounded down to 16 from the block of start, cut at the end.
-  const std::vector<Case> cases = {{0, 10, true}, {0, 20, true}, {5, 10, true},  {16, 10, true},
-                                   {16, 20, false}, {20, 4, true},  {32, 4, false}, {40, 16, false},
-                                   {48, 8, false}};
+  const std::vector<Case> cases = {{0, 10, true}, {0, 20, true},  {5, 10, true},   {16, 10, true}, {16, 20, false},
+                                   {20, 4, true}, {32, 4, false}, {40, 16, false}, {48, 8, false}};
   KStream stream(cipher, kKey16);
   for (const Case& c : cases) {
     SCOPED_TRACE("start " + std::to_string(c.start) + " count " + std::to_string(c.count));

@@ -41,7 +41,9 @@ class Game {
     if (m == nullptr) throw std::runtime_error("no MessageBoxUse." + method);
     return m->Invoke(nullptr, args);
   }
-  bool Ask(const std::string& method, const Runtime::GcHandle& box) const { return Call(method, {Arg(box)}).Unbox<bool>(); }
+  bool Ask(const std::string& method, const Runtime::GcHandle& box) const {
+    return Call(method, {Arg(box)}).Unbox<bool>();
+  }
   // The face returned by a call, held for the test.
   Runtime::GcHandle Hold(ObjectRef face) const { return Runtime::GcHandle::Strong(face); }
   std::string Events() const { return use_->FindField("Events")->Get(nullptr).Utf8(); }
@@ -55,9 +57,7 @@ class Game {
 
 class MessageBoxFacade : public ::testing::Test {
  protected:
-  MessageBoxFacade() {
-    MessageBox::Dispose();
-  }
+  MessageBoxFacade() { MessageBox::Dispose(); }
   ~MessageBoxFacade() override { MessageBox::Dispose(); }
 
   static MessageBox& Shown(size_t index = 0) {

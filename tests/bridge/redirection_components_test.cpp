@@ -64,9 +64,9 @@ TEST_F(ComponentRedirections, ByNameTheEngineFirstThenFullAndShortGameNames) {
     const char* name;
     Runtime::ObjectRef expected;
   };
-  for (const Row& row : {Row{kSpecial, special}, Row{"SpecialCounter", special}, Row{kCounter, special},
-                         Row{"Counter", special}, Row{"Outer+Nested", nested}, Row{"Nested", nested},
-                         Row{"ialCounter", nullptr}, Row{"Missing", nullptr}})
+  for (const Row& row :
+       {Row{kSpecial, special}, Row{"SpecialCounter", special}, Row{kCounter, special}, Row{"Counter", special},
+        Row{"Outer+Nested", nested}, Row{"Nested", nested}, Row{"ialCounter", nullptr}, Row{"Missing", nullptr}})
     EXPECT_EQ(Call("ByName", {Face(hero), row.name}), row.expected) << row.name;
   EXPECT_EQ(Runtime::EngineObjectOf(Call("ByName", {Face(hero), "Transform"})), &hero.GetTransform());
 }
@@ -102,7 +102,8 @@ TEST_F(ComponentRedirections, AMissingAdaptorIsLoggedAndAnAdaptorThatCannotHostI
   Engine::SceneObject& hero = Engine::SceneObject::Create("Hero");
   size_t before = hero.ComponentCount();
   EXPECT_FALSE(Call("Add", {Face(hero), TypeObject("HotUpdateScripts.Redirections.Dragged")}));
-  EXPECT_EQ(world.Count("<color=#db4259>[Error]</color> HotUpdateScripts.Redirections.Dragged, need to generate adapter"), 1);
+  EXPECT_EQ(
+      world.Count("<color=#db4259>[Error]</color> HotUpdateScripts.Redirections.Dragged, need to generate adapter"), 1);
   EXPECT_EQ(hero.ComponentCount(), before);
   try {
     Call("Add", {Face(hero), TypeObject("HotUpdateScripts.Redirections.Selected")});

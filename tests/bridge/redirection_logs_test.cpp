@@ -9,10 +9,10 @@
 #include "bridge/boot_support.h"
 #include "bridge/domain_registration.h"
 #include "bridge/load_interpreter.h"
+#include "core/log.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/method.h"
-#include "core/log.h"
 
 namespace KavraTest {
 namespace {
@@ -34,22 +34,30 @@ TEST_F(LogRedirections, TheSwitchesAtRegistrationChooseWhichCallsCarryTheStack) 
     std::vector<std::string> lines;
   };
   const std::vector<Row> rows = {
-      {true, true, true,
-       {"+[>>] plain", "+[>>] object", "+<color=#ffa673>[Warnning]</color> warned", "+<color=yellow>[热] careful</color>",
-        "+[>>] <color=green>[HOT] bright</color>", "+<color=#db4259>[Error]</color> failed", "+<color=red>[热] broken</color>",
-        "+engine", "+"}},
-      {false, true, true,
-       {"[>>] plain", "[Kavra] object", "<color=#ffa673>[Warnning]</color> warned", "<color=yellow>[主] careful</color>",
-        "<color=green>[>>] bright</color>", "+<color=#db4259>[Error]</color> failed", "+<color=red>[热] broken</color>",
-        "engine", "+"}},
-      {true, false, true,
-       {"+[>>] plain", "+[>>] object", "+<color=#ffa673>[Warnning]</color> warned", "+<color=yellow>[热] careful</color>",
-        "+[>>] <color=green>[HOT] bright</color>", "<color=#db4259>[Error]</color> failed", "<color=red>[主] broken</color>",
-        "+engine", "Null"}},
+      {true,
+       true,
+       true,
+       {"+[>>] plain", "+[>>] object", "+<color=#ffa673>[Warnning]</color> warned",
+        "+<color=yellow>[热] careful</color>", "+[>>] <color=green>[HOT] bright</color>",
+        "+<color=#db4259>[Error]</color> failed", "+<color=red>[热] broken</color>", "+engine", "+"}},
+      {false,
+       true,
+       true,
+       {"[>>] plain", "[Kavra] object", "<color=#ffa673>[Warnning]</color> warned",
+        "<color=yellow>[主] careful</color>", "<color=green>[>>] bright</color>",
+        "+<color=#db4259>[Error]</color> failed", "+<color=red>[热] broken</color>", "engine", "+"}},
+      {true,
+       false,
+       true,
+       {"+[>>] plain", "+[>>] object", "+<color=#ffa673>[Warnning]</color> warned",
+        "+<color=yellow>[热] careful</color>", "+[>>] <color=green>[HOT] bright</color>",
+        "<color=#db4259>[Error]</color> failed", "<color=red>[主] broken</color>", "+engine", "Null"}},
       // Turned off afterwards: the gated calls write nothing, the redirected warning still goes to the engine.
-      {true, true, false,
-       {"+<color=yellow>[热] careful</color>", "+<color=#db4259>[Error]</color> failed", "+<color=red>[热] broken</color>",
-        "+engine", "+"}},
+      {true,
+       true,
+       false,
+       {"+<color=yellow>[热] careful</color>", "+<color=#db4259>[Error]</color> failed",
+        "+<color=red>[热] broken</color>", "+engine", "+"}},
   };
   for (const Row& row : rows) {
     BootWorld world;
@@ -68,14 +76,18 @@ TEST_F(LogRedirections, TheSwitchesAtRegistrationChooseWhichCallsCarryTheStack) 
       std::string line = at == std::string::npos ? text : "+" + text.substr(0, at);
       if (at != std::string::npos) {
         const std::string stack = text.substr(at + std::string(kSuffix).size());
-        EXPECT_TRUE(stack.starts_with("  at HotUpdateScripts.Redirections.Calls.Logs")) << "the caller's frame comes first:\n" << stack;
+        EXPECT_TRUE(stack.starts_with("  at HotUpdateScripts.Redirections.Calls.Logs"))
+            << "the caller's frame comes first:\n"
+            << stack;
         EXPECT_NE(stack.find("RedirectionTypes.cs:"), std::string::npos) << "with file and line:\n" << stack;
-        EXPECT_EQ(stack.find("Kavra.Core.Log"), std::string::npos) << "the facades' own frames are left out:\n" << stack;
+        EXPECT_EQ(stack.find("Kavra.Core.Log"), std::string::npos) << "the facades' own frames are left out:\n"
+                                                                   << stack;
       }
       lines.push_back(line);
     }
-    EXPECT_EQ(lines, row.lines) << "OpenLog " << row.openLogAtRegistration << ", OpenLogError " << row.openLogErrorAtRegistration
-                                << " at registration, OpenLog " << row.openLogAfter << " afterwards";
+    EXPECT_EQ(lines, row.lines) << "OpenLog " << row.openLogAtRegistration << ", OpenLogError "
+                                << row.openLogErrorAtRegistration << " at registration, OpenLog " << row.openLogAfter
+                                << " afterwards";
     Kavra::Core::Registrations::Forget(*domain);
     domain->Unload();
   }

@@ -29,9 +29,9 @@ TEST_F(MessageRedirections, WhichMethodsRunFollowsTheValueAndTheOverloadsTheClas
     bool withValue;
     const char* expected;
   };
-  for (const Row& row : {Row{"Hit", true, "T.Hit(5)|T.Hit()"}, Row{"Hit", false, "T.Hit()"},
-                         Row{"OnlyValue", false, ""}, Row{"OnlyPlain", true, "T.OnlyPlain()"},
-                         Row{"Missing", true, ""}}) {
+  for (const Row& row :
+       {Row{"Hit", true, "T.Hit(5)|T.Hit()"}, Row{"Hit", false, "T.Hit()"}, Row{"OnlyValue", false, ""},
+        Row{"OnlyPlain", true, "T.OnlyPlain()"}, Row{"Missing", true, ""}}) {
     Trace("Clear");
     Send(target, 0, row.method, 5, row.withValue);
     EXPECT_EQ(Traced(), row.expected) << row.method << (row.withValue ? " with a value" : " without");
@@ -39,7 +39,8 @@ TEST_F(MessageRedirections, WhichMethodsRunFollowsTheValueAndTheOverloadsTheClas
   Trace("Clear");
   Send(target, 0, "OnlyValue", domain->NewString("x"), true);
   EXPECT_EQ(Traced(), "T.OnlyValue(x)");
-  EXPECT_EQ(world.Count("SendMessage方法被重定向了，会尝试调用热更+本地脚本的'Hit'方法，如果本地没对应，会报错，可忽略"), 2)
+  EXPECT_EQ(
+      world.Count("SendMessage方法被重定向了，会尝试调用热更+本地脚本的'Hit'方法，如果本地没对应，会报错，可忽略"), 2)
       << "every redirected send warns";
 }
 

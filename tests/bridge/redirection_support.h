@@ -21,7 +21,8 @@ class RedirectionWorld : public ClassBindWorld {
   }
 
   Runtime::ObjectRef Call(const std::string& method, std::initializer_list<Runtime::Arg> args = {}) const {
-    Runtime::Method* found = Type("HotUpdateScripts.Redirections.Calls").FindMethod(method, static_cast<int>(args.size()));
+    Runtime::Method* found =
+        Type("HotUpdateScripts.Redirections.Calls").FindMethod(method, static_cast<int>(args.size()));
     if (found == nullptr) throw std::runtime_error("no call " + method);
     return found->Invoke(nullptr, args);
   }
@@ -30,7 +31,9 @@ class RedirectionWorld : public ClassBindWorld {
   }
   std::string Traced() const { return Trace("Joined").Utf8(); }
 
-  Runtime::ObjectRef Face(Engine::Object& object) const { return Kavra::Core::ClassBindEngineObjects::Wrap(*domain, &object); }
+  Runtime::ObjectRef Face(Engine::Object& object) const {
+    return Kavra::Core::ClassBindEngineObjects::Wrap(*domain, &object);
+  }
   Runtime::ObjectRef TypeObject(const std::string& name) const { return Runtime::TypeObjectOf(Type(name)); }
   int Length(Runtime::ObjectRef array) const {
     return domain->CoreClass("System.Array")->FindProperty("Length")->Get(array).Unbox<int32_t>();

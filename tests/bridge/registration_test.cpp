@@ -42,13 +42,18 @@ class Registration : public ::testing::Test {
   };
 };
 
-const std::vector<std::string> kFrameworkSteps = {
-    "Kavra.Helper.DelegateConvertorRegister", "Kavra.Helper.FunctionDelegateRegister",
-    "Kavra.Helper.MethodDelegateRegister",    "Kavra.Helper.ValueTypeBinderRegister",
-    "Kavra.Core.RegisterAdaptors",            "Kavra.Core.RegisterDelegateConvertor",
-    "Kavra.Core.RegisterFunctionDelegate",    "Kavra.Core.RegisterLibraries",
-    "Kavra.Core.RegisterJson",                "Kavra.Core.RegisterMethodDelegate",
-    "Kavra.Core.RegisterMethodRedirection",   "Kavra.Core.RegisterValueTypeBinder"};
+const std::vector<std::string> kFrameworkSteps = {"Kavra.Helper.DelegateConvertorRegister",
+                                                  "Kavra.Helper.FunctionDelegateRegister",
+                                                  "Kavra.Helper.MethodDelegateRegister",
+                                                  "Kavra.Helper.ValueTypeBinderRegister",
+                                                  "Kavra.Core.RegisterAdaptors",
+                                                  "Kavra.Core.RegisterDelegateConvertor",
+                                                  "Kavra.Core.RegisterFunctionDelegate",
+                                                  "Kavra.Core.RegisterLibraries",
+                                                  "Kavra.Core.RegisterJson",
+                                                  "Kavra.Core.RegisterMethodDelegate",
+                                                  "Kavra.Core.RegisterMethodRedirection",
+                                                  "Kavra.Core.RegisterValueTypeBinder"};
 
 std::vector<std::string> Names(const std::vector<Kavra::Core::RegistrationEntry>& entries) {
   std::vector<std::string> names;
@@ -80,7 +85,8 @@ TEST_F(Registration, AThrowingStepStopsTheRestAndKeepsWhatRanBeforeIt) {
   const DomainRegistration* table = Registrations::Of(*domain);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->steps.back(), "HotUpdateScripts.ThrowingRegistration");
-  EXPECT_EQ(Names(table->libraries), (std::vector<std::string>{"HotUpdateScripts.Own", "HotUpdateScripts.BeforeFailure"}));
+  EXPECT_EQ(Names(table->libraries),
+            (std::vector<std::string>{"HotUpdateScripts.Own", "HotUpdateScripts.BeforeFailure"}));
   EXPECT_EQ(table->convertors.empty(), false) << "the framework's steps ran before the game's";
 }
 
@@ -89,7 +95,8 @@ TEST_F(Registration, ALaterConvertorReplacesTheEarlierOneAndOnlyRegisteredDelega
   Forget forget{*domain};
   const DomainRegistration& table = *Registrations::Of(*domain);
   // Registered by the project's step, then by the framework's: the framework's stands, listed once.
-  const auto* pair = table.Convertor("System.Predicate`1[System.Collections.Generic.KeyValuePair`2[System.String,System.Object]]");
+  const auto* pair =
+      table.Convertor("System.Predicate`1[System.Collections.Generic.KeyValuePair`2[System.String,System.Object]]");
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->step, "Kavra.Core.RegisterDelegateConvertor");
   EXPECT_EQ(table.Convertor("System.Comparison`1[System.Object]")->step, "Kavra.Helper.DelegateConvertorRegister");

@@ -28,9 +28,8 @@ Engine::Exception Thrown(F&& f) {
 
 inline int CountContaining(const Engine::CaptureLogHandler& log, std::string_view fragment) {
   const auto texts = log.Texts();
-  return static_cast<int>(
-      std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(fragment) != std::string::npos; }));
+  return static_cast<int>(std::count_if(texts.begin(), texts.end(),
+                                        [&](const std::string& t) { return t.find(fragment) != std::string::npos; }));
 }
 
 }  // namespace KavraTest
-

@@ -69,7 +69,8 @@ class ToolsTest : public ::testing::Test {
   int32_t Count(ObjectRef collection) const {
     Runtime::Class& klass = domain->ClassOf(collection);
     Runtime::Property* count = klass.FindProperty("Count");
-    return count ? count->Get(collection).Unbox<int32_t>() : klass.FindProperty("Length")->Get(collection).Unbox<int32_t>();
+    return count ? count->Get(collection).Unbox<int32_t>()
+                 : klass.FindProperty("Length")->Get(collection).Unbox<int32_t>();
   }
 
   BootWorld world;
@@ -97,9 +98,11 @@ TEST_F(ToolsTest, StoredTextsConvertTheSameInAnyCulture) {
     const char* text;
     const char* error;
   };
-  for (Bad bad : {Bad{"System.Single", "1,5", "System.FormatException"}, Bad{"System.Int32", "12x", "System.FormatException"},
-                  Bad{"System.Int32", "", "System.FormatException"}, Bad{"System.Int32", "2147483648", "System.OverflowException"},
-                  Bad{"System.Byte", "-1", "System.FormatException"}, Bad{"System.Single", "1e40", "System.OverflowException"}}) {
+  for (Bad bad :
+       {Bad{"System.Single", "1,5", "System.FormatException"}, Bad{"System.Int32", "12x", "System.FormatException"},
+        Bad{"System.Int32", "", "System.FormatException"},
+        Bad{"System.Int32", "2147483648", "System.OverflowException"},
+        Bad{"System.Byte", "-1", "System.FormatException"}, Bad{"System.Single", "1e40", "System.OverflowException"}}) {
     try {
       Tools::GetPrimitiveFromString(Type(bad.type), bad.text);
       ADD_FAILURE() << bad.type << " accepted \"" << bad.text << "\"";
@@ -128,7 +131,9 @@ TEST_F(ToolsTest, HostedInstancesAreTakenOnlyWhenAssignable) {
   Engine::SceneObject& object = Hosting("Holder", {ObjectRef(), enemy, boss});
 
   EXPECT_TRUE(Tools::GetInstanceFromSceneObject(Type("HotUpdateScripts.Boss"), &object).managed.Target() == boss);
-  EXPECT_TRUE(Tools::GetInstanceFromSceneObject(Type("HotUpdateScripts.Enemy"), &object.GetTransform()).managed.Target() == enemy);
+  EXPECT_TRUE(
+      Tools::GetInstanceFromSceneObject(Type("HotUpdateScripts.Enemy"), &object.GetTransform()).managed.Target() ==
+      enemy);
   EXPECT_TRUE(Tools::GetInstanceFromSceneObject(Type("HotUpdateScripts.Player"), &object).IsEmpty());
   EXPECT_EQ(Tools::GetInstanceFromSceneObject(Type("Engine.SceneObject"), &object).native, &object);
 
@@ -186,7 +191,9 @@ TEST_F(ToolsTest, LookupsAreCachedPerDomainAndDroppedWithIt) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Tools::GetHotType("HotUpdateScripts.Player"), first);
   EXPECT_FALSE(Tools::HasHotType("HotUpdateScripts.Missing"));
-  EXPECT_EQ(Tools::InvokeHotMethod("HotUpdateScripts.Overloaded", "Square", nullptr, std::vector<Runtime::Arg>{7}).Unbox<int32_t>(), 49);
+  EXPECT_EQ(Tools::InvokeHotMethod("HotUpdateScripts.Overloaded", "Square", nullptr, std::vector<Runtime::Arg>{7})
+                .Unbox<int32_t>(),
+            49);
   EXPECT_TRUE(Tools::InvokeHotMethod("HotUpdateScripts.Missing", "SetupGame").IsNull());
   EXPECT_TRUE(Tools::InvokeHotMethod("HotUpdateScripts.Program", "Missing").IsNull());
 
@@ -213,7 +220,8 @@ TEST_F(ToolsTest, MethodParametersByNameFailOnAmbiguity) {
 }
 
 TEST_F(ToolsTest, EnumsByNameAndNumberKeepTheirUnderlyingRange) {
-  EXPECT_EQ(Tools::GetEnumAllNames(&Type("HotUpdateScripts.Plain")), (std::vector<std::string>{"First", "Second", "Third"}));
+  EXPECT_EQ(Tools::GetEnumAllNames(&Type("HotUpdateScripts.Plain")),
+            (std::vector<std::string>{"First", "Second", "Third"}));
   EXPECT_EQ(Tools::GetEnumAllNames(&Type("HotUpdateScripts.Enemy")), std::nullopt);
   EXPECT_EQ(Tools::GetEnumValueAsNumber(&Type("HotUpdateScripts.Wide"), "All"), 4294967295);
   EXPECT_EQ(Tools::GetEnumValueAsNumber(&Type("HotUpdateScripts.Small"), "Minus"), -1);
@@ -234,7 +242,8 @@ TEST_F(ToolsTest, ConversionsThatFailAreLoggedAndGiveTheDefault) {
   EXPECT_EQ(world.Errors().size(), 0u);
   EXPECT_EQ(Tools::ConvertSimpleType(domain->NewString("abc"), int32).Unbox<int32_t>(), 0);
   ASSERT_EQ(world.Errors().size(), 1u);
-  EXPECT_EQ(world.Errors()[0].rfind("<color=#db4259>[Error]</color> 类型转换出错：'abc' ==> System.Int32\n", 0), 0u) << world.Errors()[0];
+  EXPECT_EQ(world.Errors()[0].rfind("<color=#db4259>[Error]</color> 类型转换出错：'abc' ==> System.Int32\n", 0), 0u)
+      << world.Errors()[0];
   EXPECT_TRUE(Tools::ConvertSimpleType(domain->NewString("x"), Type("HotUpdateScripts.Enemy")).IsNull());
 }
 

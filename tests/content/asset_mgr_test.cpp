@@ -76,16 +76,17 @@ TEST_F(Facade, AnAsynchronousSceneLoadHoldsActivationReportsProgressAndUnloadsWa
   std::vector<Report> reports;
   double finishedAt = -1;
   std::string activeAtOne;
-  AssetMgr::LoadSceneAsync(kScene, false, std::nullopt,
-                           [&](float p) {
-                             reports.push_back({p, clock->Now()});
-                             if (p == 1.0f) activeAtOne = ActiveScene();
-                           },
-                           [&](Engine::SceneLoadOperation& op) {
-                             finishedAt = clock->Now();
-                             EXPECT_TRUE(op.IsDone());
-                             EXPECT_TRUE(AssetComponent::PreUnLoadPool().Empty()) << "unloaded before the callback";
-                           });
+  AssetMgr::LoadSceneAsync(
+      kScene, false, std::nullopt,
+      [&](float p) {
+        reports.push_back({p, clock->Now()});
+        if (p == 1.0f) activeAtOne = ActiveScene();
+      },
+      [&](Engine::SceneLoadOperation& op) {
+        finishedAt = clock->Now();
+        EXPECT_TRUE(op.IsDone());
+        EXPECT_TRUE(AssetComponent::PreUnLoadPool().Empty()) << "unloaded before the callback";
+      });
   for (int i = 0; i < 200 && finishedAt < 0; ++i) Frame(0.001f);
   ASSERT_GE(finishedAt, 0) << "the scene load did not finish";
   ASSERT_GE(reports.size(), 2u);

@@ -64,9 +64,7 @@ inline Engine::BundleEntry TemplateEntry(std::string name) {
   const std::string json = R"({"name": "Panel"})";
   return {std::move(name), Engine::AssetKind::Template, std::vector<uint8_t>(json.begin(), json.end())};
 }
-inline Engine::BundleEntry ShaderEntry(std::string name) {
-  return {std::move(name), Engine::AssetKind::Shader, {}};
-}
+inline Engine::BundleEntry ShaderEntry(std::string name) { return {std::move(name), Engine::AssetKind::Shader, {}}; }
 
 struct PackageFiles {
   std::string fileLogs, dependLogs, groupLogs;

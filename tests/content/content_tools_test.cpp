@@ -43,7 +43,8 @@ TEST(DeleteHelperTest, StreamingFolderKeepsExactlyTheVideoEntries) {
   TempFolder folder;
   MakeStreamingFolder(folder.Path());
   DeleteHelper::DeleteStreamingDir(folder.Path());
-  EXPECT_EQ(Listing(folder.Path()), (std::set<std::string>{"Video", "DialogueVideo", "Video.meta", "DialogueVideo.meta"}));
+  EXPECT_EQ(Listing(folder.Path()),
+            (std::set<std::string>{"Video", "DialogueVideo", "Video.meta", "DialogueVideo.meta"}));
   EXPECT_TRUE(fs::exists(folder.Path() / "Video/intro.mp4")) << "kept with its contents";
 }
 

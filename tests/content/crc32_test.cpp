@@ -65,7 +65,8 @@ TEST(Crc32, LargeRandomBufferMatchesBitwiseReference) {
   const std::vector<uint8_t> data = RandomBytes((1u << 20) + 13, 20240611);
   const uint32_t expected = BitwiseCrc(0xFFFFFFFFu, data.data(), data.size());
   EXPECT_EQ(Crc32Mpeg2::Compute(data), expected);
-  for (const auto& [name, kernel] : Kernels()) EXPECT_EQ(kernel(0xFFFFFFFFu, data.data(), data.size()), expected) << name;
+  for (const auto& [name, kernel] : Kernels())
+    EXPECT_EQ(kernel(0xFFFFFFFFu, data.data(), data.size()), expected) << name;
 }
 
 // Every length around the block boundaries, from unaligned starts and arbitrary registers, in every kernel.

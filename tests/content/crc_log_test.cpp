@@ -21,11 +21,11 @@ TEST(CrcLog, ReadingRulesTable) {
   };
   const std::vector<Case> cases = {
       {"", {}},
-      {"\n", {}},                                             // a fresh log: one empty line
-      {"a|12|t\na|34|t\n", {{"a", 34}}},                      // the later record wins
-      {"a|12|t\na|x|t\n", {{"a", 12}}},                       // a CRC that is not a number is skipped
-      {"a|12\n", {}},                                         // two fields
-      {"a|12|t|u\n", {}},                                     // four fields
+      {"\n", {}},                         // a fresh log: one empty line
+      {"a|12|t\na|34|t\n", {{"a", 34}}},  // the later record wins
+      {"a|12|t\na|x|t\n", {{"a", 12}}},   // a CRC that is not a number is skipped
+      {"a|12\n", {}},                     // two fields
+      {"a|12|t|u\n", {}},                 // four fields
       {"a|4294967296|t\nb|-1|t\nc|4294967295|t", {{"c", 4294967295u}}},
       {"a| 7 |t\r\nb|8|2024/06/11 10:00:00\r\n", {{"a", 7}, {"b", 8}}},
       {"  \n\t\ndir\\x.ab|5|t", {{"dir\\x.ab", 5}}},
@@ -97,9 +97,11 @@ TEST(CrcLog, FileErrorsAreIOErrors) {
       EXPECT_EQ(e.Type(), "System.IO.IOException") << what;
     }
   };
-  expectIOError([&] { Vessa::CrcLogWriter writer(folder.Path() / "missing" / "CRCLog.txt"); }, "writer in a missing folder");
+  expectIOError([&] { Vessa::CrcLogWriter writer(folder.Path() / "missing" / "CRCLog.txt"); },
+                "writer in a missing folder");
   expectIOError([&] { Vessa::CrcLogWriter writer(folder.Path()); }, "writer on a folder");
-  expectIOError([&] { Vessa::CreateUpdateLogFile(folder.Path() / "missing" / "x.txt", "a"); }, "log in a missing folder");
+  expectIOError([&] { Vessa::CreateUpdateLogFile(folder.Path() / "missing" / "x.txt", "a"); },
+                "log in a missing folder");
 }
 
 TEST(CrcLog, UpdateLogFileReplacesTheWholeFile) {

@@ -51,7 +51,12 @@ TEST_F(LoadHandles, ResolutionTakesGroupsFirstAndDependenciesFromTheTablesInOrde
     std::string error;  // a line it writes, or ""
   };
   const Case cases[] = {
-      {"Assets/Hero.txt", "hero.ab", {"both_depend.ab"}, {"shared.ab"}, {"fx.ab"}, "依赖的资源没有找到对应的类: nowhere"},
+      {"Assets/Hero.txt",
+       "hero.ab",
+       {"both_depend.ab"},
+       {"shared.ab"},
+       {"fx.ab"},
+       "依赖的资源没有找到对应的类: nowhere"},
       // Holds both group keys: the first in log order; and a group beats the file log that lists it too.
       {"Assets/UI/Icons/Star.png", "ui.ab", {"both_depend.ab"}, {}, {}, ""},
       {"Assets/Missing.txt", "", {}, {}, {}, "没有找到资源: Assets/Missing.txt"},

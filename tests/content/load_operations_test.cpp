@@ -273,9 +273,11 @@ TEST_F(LoadOperations, EachPackageWideReleaseReleasesItsKindOfHandle) {
       {"UnLoadAllAssets", [] { AssetComponent::UnLoadAllAssets(); }, true, true, true},
       {"UnLoadPackageAssets", [] { AssetComponent::UnLoadPackageAssets("Main"); }, true, true, true},
       {"UnLoadAllNoHandlerAssets", [] { AssetComponent::UnLoadAllNoHandlerAssets(); }, true, false, false},
-      {"UnLoadPackageNoHandlerAssets", [] { AssetComponent::UnLoadPackageNoHandlerAssets("Main"); }, true, false, false},
+      {"UnLoadPackageNoHandlerAssets", [] { AssetComponent::UnLoadPackageNoHandlerAssets("Main"); }, true, false,
+       false},
       {"UnLoadAllHaveHandlerAssets", [] { AssetComponent::UnLoadAllHaveHandlerAssets(); }, false, true, false},
-      {"UnLoadPackageHaveHandlerAssets", [] { AssetComponent::UnLoadPackageHaveHandlerAssets("Main"); }, false, true, false},
+      {"UnLoadPackageHaveHandlerAssets", [] { AssetComponent::UnLoadPackageHaveHandlerAssets("Main"); }, false, true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

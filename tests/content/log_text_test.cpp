@@ -34,7 +34,9 @@ TEST(LogText, UnsignedFieldsAllowBlanksButNotUnicodeSpaceOrSigns) {
   EXPECT_EQ(Vessa::TryParseUInt32(" 42 "), 42u);
   EXPECT_EQ(Vessa::TryParseUInt32("+42"), 42u);
   EXPECT_EQ(Vessa::TryParseUInt32(std::string_view("42\0\0", 4)), 42u);  // trailing NULs, as the runtime allows
-  EXPECT_EQ(Vessa::TryParseUInt32("\xC2\xA0" "42"), std::nullopt);        // number blanks are ASCII only
+  EXPECT_EQ(Vessa::TryParseUInt32("\xC2\xA0"
+                                  "42"),
+            std::nullopt);  // number blanks are ASCII only
   EXPECT_EQ(Vessa::TryParseUInt32("0x10"), std::nullopt);
   EXPECT_EQ(Vessa::TryParseUInt32("- 1"), std::nullopt);
   EXPECT_EQ(Vessa::TryParseUInt32("00000000000000000000004294967295"), 4294967295u);

@@ -32,16 +32,16 @@ TEST(PackageLogScanner, FindsEntriesAsTheBracketPatternDoes) {
   const std::vector<Case> cases = {
       {"", {}},
       {"<", {}},
-      {"<>", {}},                        // one character is needed before the closing ">"
-      {"<>>", {">"}},                    // ... and it may itself be ">"
-      {"<<a|b>", {"<a|b"}},              // a second "<" starts the run of the first
+      {"<>", {}},            // one character is needed before the closing ">"
+      {"<>>", {">"}},        // ... and it may itself be ">"
+      {"<<a|b>", {"<a|b"}},  // a second "<" starts the run of the first
       {"<a|b>", {"a|b"}},
-      {"<a|b><c|d>", {"a|b", "c|d"}},    // two entries on one line
-      {"<a|\nb>", {}},                   // an entry split over two lines is not read
+      {"<a|b><c|d>", {"a|b", "c|d"}},  // two entries on one line
+      {"<a|\nb>", {}},                 // an entry split over two lines is not read
       {"<a\n<b|c>", {"b|c"}},
       {"<\n<a|b>", {"a|b"}},
-      {"x<a|b>y", {"a|b"}},              // text outside entries is ignored
-      {"<a|b\r>", {"a|b\r"}},            // only "\n" ends a line; "\r" is an ordinary character
+      {"x<a|b>y", {"a|b"}},    // text outside entries is ignored
+      {"<a|b\r>", {"a|b\r"}},  // only "\n" ends a line; "\r" is an ordinary character
       {"<a|b>\r\n<c|d>\r\n\r\n", {"a|b", "c|d"}},
       {"<a<b>c>", {"a<b"}},
       {"<a>>", {"a"}},
@@ -87,7 +87,7 @@ TEST(PackageLogs, FieldsBecomeKeyBundleAndDependencies) {
       "<Assets/d.prefab||>\n",
       files);
   EXPECT_EQ(files.size(), 4u);
-  ExpectEntry(files, "Assets/a.prefab", "dir\\a.ab", {});         // two fields: no dependencies
+  ExpectEntry(files, "Assets/a.prefab", "dir\\a.ab", {});           // two fields: no dependencies
   ExpectEntry(files, "Assets/b.prefab", "b.ab", {"dep1", "dep2"});  // four fields: two dependency keys
   ExpectEntry(files, "Assets/c.prefab", "c.ab", {""});              // a trailing "|": one empty key
   ExpectEntry(files, "Assets/d.prefab", "", {""});                  // empty fields are kept

@@ -38,11 +38,11 @@ TEST_F(PackagePaths, FileNameSafetyTable) {
       {"a\\..\\..\\evil.so", ""},
       {"a/../evil", ""},
       {".\\a.ab", ""},
-      {"\\a.ab", ""},         // rooted
-      {"/etc/passwd", ""},    // rooted
-      {"a\\\\b.ab", ""},      // empty segment
-      {"a\\", ""},            // empty last segment
-      {"C:\\x.ab", ""},       // drive
+      {"\\a.ab", ""},       // rooted
+      {"/etc/passwd", ""},  // rooted
+      {"a\\\\b.ab", ""},    // empty segment
+      {"a\\", ""},          // empty last segment
+      {"C:\\x.ab", ""},     // drive
       {"x.ab:stream", ""},
       {std::string("x\0y", 3), ""},
   };
@@ -94,13 +94,13 @@ TEST_F(PackagePaths, ReadLocationTable) {
     std::string location;
   };
   const std::vector<Case> cases = {
-      {AssetLoadMode::Local, "both.ab", shipped + "both.ab"},              // Local never reads the writable copy
+      {AssetLoadMode::Local, "both.ab", shipped + "both.ab"},  // Local never reads the writable copy
       {AssetLoadMode::Build, "both.ab", "file://" + writable + "both.ab"},
       {AssetLoadMode::Build, "only_shipped.ab", shipped + "only_shipped.ab"},  // no prefix on the fallback
       {AssetLoadMode::Develop, "both.ab", "file://" + writable + "both.ab"},
       {AssetLoadMode::Build, "ui\\panel.ab", "file://" + writable + "ui/panel.ab"},  // where downloads put it
       {AssetLoadMode::Local, "ui\\panel.ab", shipped + "ui/panel.ab"},
-      {AssetLoadMode::Build, "folder.ab", shipped + "folder.ab"},                    // a folder is no file
+      {AssetLoadMode::Build, "folder.ab", shipped + "folder.ab"},  // a folder is no file
   };
   for (const Case& c : cases) {
     AssetComponentConfig::AssetLoadMode = c.mode;
@@ -116,8 +116,14 @@ TEST_F(PackagePaths, ReadLocationTable) {
 
 TEST_F(PackagePaths, UrlEscapingTable) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"abc.AB-_~09", "abc.AB-_~09"}, {"my file", "my%20file"}, {"a+b", "a%2Bb"},     {"100%", "100%25"},
-      {"a/b", "a%2Fb"},               {"?#&=", "%3F%23%26%3D"}, {"\xC3\xBC", "%C3%BC"}, {"\xE4\xB8\xAD", "%E4%B8%AD"},
+      {"abc.AB-_~09", "abc.AB-_~09"},
+      {"my file", "my%20file"},
+      {"a+b", "a%2Bb"},
+      {"100%", "100%25"},
+      {"a/b", "a%2Fb"},
+      {"?#&=", "%3F%23%26%3D"},
+      {"\xC3\xBC", "%C3%BC"},
+      {"\xE4\xB8\xAD", "%E4%B8%AD"},
       {"", ""},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(Vessa::EscapeUrl(text), escaped) << text;
@@ -140,7 +146,8 @@ TEST_F(PackagePaths, ServerLocations) {
   EXPECT_EQ(Vessa::RemotePackageLogUrl("Main", Vessa::kVersionLogsName).Path,
             "http://127.0.0.1:8080/DLC/Main/VersionLogs.txt");
   AssetComponentConfig::BundleServerUrl = "http://127.0.0.1:8080/DLC";
-  EXPECT_EQ(Vessa::RemotePackageLogUrl("Main", Vessa::kFileLogsName).Path, "http://127.0.0.1:8080/DLC/Main/FileLogs.txt");
+  EXPECT_EQ(Vessa::RemotePackageLogUrl("Main", Vessa::kFileLogsName).Path,
+            "http://127.0.0.1:8080/DLC/Main/FileLogs.txt");
 }
 
 TEST_F(PackagePaths, ConfigDefaults) {

@@ -110,9 +110,7 @@ TEST_F(UnloadPools, TimeScaleZeroStopsTheCycleAndTheDelays) {
 
 TEST_F(UnloadPools, DelaysCompleteInTheOrderTheyRunOutEachInTheFirstTickPastItsTime) {
   std::vector<std::string> order;
-  auto note = [&](std::string name) {
-    return [&order, name](const Vessa::SignalTask&) { order.push_back(name); };
-  };
+  auto note = [&](std::string name) { return [&order, name](const Vessa::SignalTask&) { order.push_back(name); }; };
   Vessa::TimeAwaitHelper::AwaitTime(1.0f).OnCompleted(note("1s"));
   Vessa::TimeAwaitHelper::AwaitTime(0.5f).OnCompleted(note("0.5s"));
   Vessa::TimeAwaitHelper::AwaitTime(0.0f).OnCompleted(note("0s"));
@@ -242,8 +240,9 @@ TEST_F(Entries, ASynchronousLoadDuringThePendingCreationGetsTheBundleAtOnceAndTh
   EXPECT_GE(game->GetProgress(), 0.5f);
   EXPECT_LT(game->GetProgress(), 1.0f);
   game->LoadBundle();
-  EXPECT_TRUE(Logged("同步加载了正在异步加载的资源, 打断异步加载资源会导致所有异步加载的资源都立刻同步加载出来。资源名: "
-                     "Assets/Game/Hero.txt\nEngine.Bundle包名: game.ab"));
+  EXPECT_TRUE(
+      Logged("同步加载了正在异步加载的资源, 打断异步加载资源会导致所有异步加载的资源都立刻同步加载出来。资源名: "
+             "Assets/Game/Hero.txt\nEngine.Bundle包名: game.ab"));
   EXPECT_NE(game->LoadedBundle(), nullptr);
   EXPECT_EQ(waiters, 0) << "settled by the creation's notification";
   EXPECT_EQ(game->State(), LoadState::Loading);

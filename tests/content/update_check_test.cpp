@@ -149,8 +149,7 @@ TEST_F(UpdateTest, CrcRoadReadsInBatchesOfFive) {
     // The first entry is the device's version log.
     ASSERT_FALSE(inFlight.empty());
     EXPECT_EQ(std::vector<int>(inFlight.begin() + 1, inFlight.end()), c.batches);
-    for (int i = 0; i < c.files; ++i)
-      EXPECT_EQ(web->GetCount((Shipped("f" + std::to_string(i) + ".ab")).string()), 1);
+    for (int i = 0; i < c.files; ++i) EXPECT_EQ(web->GetCount((Shipped("f" + std::to_string(i) + ".ab")).string()), 1);
     EXPECT_THAT(ToFetch(*task.Result()), IsEmpty());
     EXPECT_TRUE(task.Result()->PackageCRCFile.empty()) << "nothing to fetch closes the writers";
   }

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -203,7 +203,8 @@ class UpdateTest : public ::testing::Test {
       const auto was = before.find(name);
       EXPECT_TRUE(was != before.end() && was->second == file) << "written outside the data folder: " << name;
     }
-    for (const auto& [name, file] : before) EXPECT_TRUE(after.count(name)) << "removed outside the data folder: " << name;
+    for (const auto& [name, file] : before)
+      EXPECT_TRUE(after.count(name)) << "removed outside the data folder: " << name;
   }
 
   bool Logged(std::string_view fragment) const { return log->Contains(fragment); }

@@ -48,10 +48,15 @@ TEST_F(UpdateLimitsTest, HostileBodiesEndTheirAttemptWithinTheirLimits) {
   StartServer();
   const HostileCase cases[] = {
       {"an endless body", "Main/a.ab", {{"fault", "endless"}}, [] {}, "longer than the"},
-      {"an endless load log", "Main/FileLogs.txt", {{"fault", "endless"}},
-       [] { AssetComponentConfig::MaxLogBytes = 1 << 20; }, "longer than the"},
+      {"an endless load log",
+       "Main/FileLogs.txt",
+       {{"fault", "endless"}},
+       [] { AssetComponentConfig::MaxLogBytes = 1 << 20; },
+       "longer than the"},
       {"one byte per second", "Main/a.ab", {{"fault", "trickle"}, {"rate", 1}}, [] {}, "Operation too slow"},
-      {"above the minimum speed, past the deadline", "Main/a.ab", {{"fault", "trickle"}, {"rate", 16384}},
+      {"above the minimum speed, past the deadline",
+       "Main/a.ab",
+       {{"fault", "trickle"}, {"rate", 16384}},
        [] {
          AssetComponentConfig::DownLoadDeadlineSeconds = 1;
          AssetComponentConfig::DownLoadDeadlineBytesPerSecond = 1 << 30;

@@ -2,9 +2,9 @@
 // or missing one when the application carries a public key, and says once that it does not verify
 // without one.
 
-#include <algorithm>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "command_line.h"
-#include "content/update_fixture.h"
 #include "content/crc32.h"
 #include "content/sha256.h"
+#include "content/update_fixture.h"
 #include "content/version_log_signature.h"
 #include "version_log_signer.h"
 
@@ -83,14 +83,14 @@ TEST_F(SignedUpdateTest, KeyFormsAgreeAndTheBuilderSignsTheLogItWrites) {
   WriteFile(src / "pack.json", R"({"bundles": [{"name": "a.ab", "assets": ["Assets/a.txt"]}]})");
   WriteFile(src / "Assets/a.txt", "a");
   std::ostringstream out, err;
-  ASSERT_EQ(Kavra::Pack::RunCommand({src.string(), ServerRoot().string(), "--package", kPackage, "--sign-key",
-                                     keyFile.string()},
-                                    out, err),
+  ASSERT_EQ(Kavra::Pack::RunCommand(
+                {src.string(), ServerRoot().string(), "--package", kPackage, "--sign-key", keyFile.string()}, out, err),
             0)
       << err.str();
   EXPECT_NE(out.str().find("VersionLogPublicKey " + publicKeyBase64), std::string::npos) << out.str();
   // The signature covers the version log and the SHA-256 of every file, load logs included.
-  const std::string log = Vessa::SignedVersionData(ReadFile(Served("VersionLogs.txt")), ReadFile(Served("FileHashes.txt")));
+  const std::string log =
+      Vessa::SignedVersionData(ReadFile(Served("VersionLogs.txt")), ReadFile(Served("FileHashes.txt")));
   const std::string signature = ReadFile(Served("VersionLogs.txt.sig"));
   const auto hashes = Vessa::ParseFileHashes(ReadFile(Served("FileHashes.txt")));
   ASSERT_TRUE(hashes.has_value());

@@ -206,8 +206,8 @@ TEST(BaseUpdaterTest, ForwardsEachReportToItsCallbackAndIgnoresTheMissingOnes) {
                                             "scene finish", "finish false"}));
 
   seen.clear();
-  BaseUpdater onlyProgress(nullptr, [&](float p) { seen.push_back("progress " + std::to_string(p)); }, nullptr,
-                           nullptr, nullptr, nullptr);
+  BaseUpdater onlyProgress(
+      nullptr, [&](float p) { seen.push_back("progress " + std::to_string(p)); }, nullptr, nullptr, nullptr, nullptr);
   IUpdater& partial = onlyProgress;
   partial.OnMessage("m");
   partial.OnVersion("v");
@@ -287,9 +287,9 @@ TEST_F(ScreenTest, TheReporterStartsTheGameAfterTheScreenIsGoneAndFeedsTheMirror
   UpdateScreen& screen = LoadScreen();
   std::shared_ptr<IUpdater> reporter = screen.Reporter();
   std::vector<std::string> mirrored;
-  UpdateScreen::SetMirror(std::make_shared<BaseUpdater>(
-      [&](std::string_view m) { mirrored.push_back(std::string(m)); }, nullptr, nullptr, nullptr,
-      [&] { mirrored.push_back("<scene>"); }, nullptr));
+  UpdateScreen::SetMirror(std::make_shared<BaseUpdater>([&](std::string_view m) { mirrored.push_back(std::string(m)); },
+                                                        nullptr, nullptr, nullptr,
+                                                        [&] { mirrored.push_back("<scene>"); }, nullptr));
   int started = 0;
   UpdateScreen::SetHotUpdateStarter([&] { ++started; });
   reporter->OnMessage("加载场景");

@@ -14,11 +14,11 @@
 #include "content/bundle_manager_fixture.h"
 #include "content/message_box.h"
 #include "content/updater.h"
+#include "core/tools.h"
 #include "engine/application.h"
+#include "engine/culture.h"
 #include "engine/scene_manager.h"
 #include "package_builder.h"
-#include "core/tools.h"
-#include "engine/culture.h"
 
 namespace content_test {
 namespace {
@@ -90,7 +90,9 @@ class UpdaterRoad : public BundleManagerTest {
     return Kavra::Pack::BuildPackage(options);
   }
   // Publishes a version on the "server"; the intro text decides whether text/intro.ab differs.
-  void Publish(int32_t version, const std::string& intro = "intro two") { Pack(folder.Path() / "server", version, intro); }
+  void Publish(int32_t version, const std::string& intro = "intro two") {
+    Pack(folder.Path() / "server", version, intro);
+  }
 
   void Start() { Updater::UpdatePackage("Main", recorder, true, "", kScene); }
   // Frames until a dialog is on screen or the recorder saw `until`; fails after the limit.
@@ -194,8 +196,9 @@ TEST_F(UpdaterRoad, NothingToFetchInitialisesAtOnce) {
   WaitFor("scene finish");
   EXPECT_TRUE(MessageBox::Showed().empty());
   std::vector<std::string> folded = Folded();
-  EXPECT_EQ(std::vector<std::string>(folded.begin(), folded.begin() + 4),
-            (std::vector<std::string>{"version 资源版本号: v1.0.0res301", "progress 1", "message 下载完成", "finish true"}));
+  EXPECT_EQ(
+      std::vector<std::string>(folded.begin(), folded.begin() + 4),
+      (std::vector<std::string>{"version 资源版本号: v1.0.0res301", "progress 1", "message 下载完成", "finish true"}));
 }
 
 TEST_F(UpdaterRoad, ALaterRoadReadsTheRegisteredPackageAgain) {
@@ -310,9 +313,9 @@ TEST(UpdaterText, ProgressPercentagesRoundTiesToEvenInShortestForm) {
     float percent;
     const char* text;
   };
-  for (const Case& c : {Case{12.125f, "12.12"}, Case{12.375f, "12.38"}, Case{50.0f, "50"}, Case{33.3333f, "33.33"},
-                        Case{0.0f, "0"}, Case{100.0f, "100"}, Case{0.125f, "0.12"}, Case{1.005f, "1"}, Case{0.5f, "0.5"},
-                        Case{66.66667f, "66.67"}}) {
+  for (const Case& c :
+       {Case{12.125f, "12.12"}, Case{12.375f, "12.38"}, Case{50.0f, "50"}, Case{33.3333f, "33.33"}, Case{0.0f, "0"},
+        Case{100.0f, "100"}, Case{0.125f, "0.12"}, Case{1.005f, "1"}, Case{0.5f, "0.5"}, Case{66.66667f, "66.67"}}) {
     EXPECT_EQ(Updater::FormatPercent(c.percent), c.text) << c.percent;
   }
   EXPECT_EQ(Updater::SilentProgressText(12.125f), "解压资源中...进度：12.12%");

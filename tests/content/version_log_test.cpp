@@ -59,11 +59,16 @@ TEST(VersionLog, HeaderFields) {
 
 TEST(VersionLog, MalformedHeadersRaiseTypedErrors) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "System.IndexOutOfRangeException"},           {"only-time", "System.IndexOutOfRangeException"},
-      {"t||x", "System.FormatException"},                {"t|abc|x", "System.FormatException"},
-      {"t|+-1|x", "System.FormatException"},             {"t|1 2|x", "System.FormatException"},
-      {"t|1.0|x", "System.FormatException"},             {"t|2147483648|x", "System.OverflowException"},
-      {"t|-2147483649|x", "System.OverflowException"},   {"t|99999999999999999999999|x", "System.OverflowException"},
+      {"", "System.IndexOutOfRangeException"},
+      {"only-time", "System.IndexOutOfRangeException"},
+      {"t||x", "System.FormatException"},
+      {"t|abc|x", "System.FormatException"},
+      {"t|+-1|x", "System.FormatException"},
+      {"t|1 2|x", "System.FormatException"},
+      {"t|1.0|x", "System.FormatException"},
+      {"t|2147483648|x", "System.OverflowException"},
+      {"t|-2147483649|x", "System.OverflowException"},
+      {"t|99999999999999999999999|x", "System.OverflowException"},
   };
   for (const auto& [line, type] : cases)
     EXPECT_EQ(ErrorType([&] { Vessa::ParseVersionLogHeader(line); }), type) << "header \"" << line << "\"";
@@ -76,14 +81,17 @@ TEST(VersionLog, FileLines) {
   EXPECT_EQ(file.Crc, 58124007u);
   EXPECT_EQ(Vessa::ParseVersionLogFile("a|9223372036854775807|4294967295").Size, INT64_MAX);
   EXPECT_EQ(Vessa::ParseVersionLogFile("a|9223372036854775807|4294967295").Crc, 4294967295u);
-  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|-0").Crc, 0u);          // negative zero is zero
-  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|7\r").Crc, 7u);         // CRLF logs
-  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|2|more").Crc, 2u);      // extra fields are ignored
+  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|-0").Crc, 0u);      // negative zero is zero
+  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|7\r").Crc, 7u);     // CRLF logs
+  EXPECT_EQ(Vessa::ParseVersionLogFile("a|1|2|more").Crc, 2u);  // extra fields are ignored
 
   const std::vector<std::pair<std::string, std::string>> bad = {
-      {"a|1", "System.IndexOutOfRangeException"},     {"a", "System.IndexOutOfRangeException"},
-      {"a|x|1", "System.FormatException"},            {"a|1|", "System.FormatException"},
-      {"a|1|4294967296", "System.OverflowException"}, {"a|1|-1", "System.OverflowException"},
+      {"a|1", "System.IndexOutOfRangeException"},
+      {"a", "System.IndexOutOfRangeException"},
+      {"a|x|1", "System.FormatException"},
+      {"a|1|", "System.FormatException"},
+      {"a|1|4294967296", "System.OverflowException"},
+      {"a|1|-1", "System.OverflowException"},
       {"a|9223372036854775808|1", "System.OverflowException"},
   };
   for (const auto& [line, type] : bad)
@@ -119,13 +127,20 @@ TEST(VersionLog, ReservedNamesAndSizesOutsideTheLimitAreRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {"CRCLog.txt|1|1", false},          {"crclog.TXT|1|1", false},
-      {"VersionLogs.txt|1|1", false},     {"VersionLogs.txt.sig|1|1", false},
-      {"FileLogs.txt|1|1", false},        {"LogCommit.txt|1|1", false},
-      {"LogHashes.txt|1|1", false},       {"a.ab.kavra-part|1|1", false},
-      {"dir\\b.kavra-new|1|1", false},   {"dir\\CRCLog.txt|1|1", true},
-      {"a.ab|-1|1", false},               {"a.ab|1099511627777|1", false},
-      {"a.ab|1099511627776|1", true},     {"a.ab|9223372036854775807|1", false},
+      {"CRCLog.txt|1|1", false},
+      {"crclog.TXT|1|1", false},
+      {"VersionLogs.txt|1|1", false},
+      {"VersionLogs.txt.sig|1|1", false},
+      {"FileLogs.txt|1|1", false},
+      {"LogCommit.txt|1|1", false},
+      {"LogHashes.txt|1|1", false},
+      {"a.ab.kavra-part|1|1", false},
+      {"dir\\b.kavra-new|1|1", false},
+      {"dir\\CRCLog.txt|1|1", true},
+      {"a.ab|-1|1", false},
+      {"a.ab|1099511627777|1", false},
+      {"a.ab|1099511627776|1", true},
+      {"a.ab|9223372036854775807|1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

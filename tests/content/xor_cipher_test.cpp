@@ -90,10 +90,12 @@ TEST(XorCipher, KeyBytesAreTheLowBytesOfUtf16Units) {
   };
   const std::vector<Case> cases = {
       {"abc", {'a', 'b', 'c'}},
-      {"\xE1\x88\xB4", {0x34}},                      // U+1234 counts by its low byte
-      {"\xC3\xBF\xC4\x80", {0xFF, 0x00}},            // U+00FF, U+0100
-      {"\xF0\x9F\x98\x80", {0x3D, 0x00}},            // U+1F600 is two units, D83D and DE00
-      {"a\xFF" "b", {'a', 0xFD, 'b'}},               // a malformed byte reads as U+FFFD
+      {"\xE1\x88\xB4", {0x34}},            // U+1234 counts by its low byte
+      {"\xC3\xBF\xC4\x80", {0xFF, 0x00}},  // U+00FF, U+0100
+      {"\xF0\x9F\x98\x80", {0x3D, 0x00}},  // U+1F600 is two units, D83D and DE00
+      {"a\xFF"
+       "b",
+       {'a', 0xFD, 'b'}},  // a malformed byte reads as U+FFFD
   };
   for (const Case& c : cases) {
     const XorCipher cipher = XorCipher::FromText(c.text);

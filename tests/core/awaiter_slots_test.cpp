@@ -90,13 +90,13 @@ TEST(AwaiterSlots, TheFailureOfAUseIsRethrownToItsAwaiterOnly) {
   const Use failing = slots.Take();
   bool sawFailure = false;
   slots.OnCompleted(failing, OwnedAction([&] {
-    // Still readable inside the continuation: the slot is not reused before it returns.
-    try {
-      slots.GetResult(failing);
-    } catch (const std::runtime_error& e) {
-      sawFailure = std::string(e.what()) == "boom";
-    }
-  }));
+                      // Still readable inside the continuation: the slot is not reused before it returns.
+                      try {
+                        slots.GetResult(failing);
+                      } catch (const std::runtime_error& e) {
+                        sawFailure = std::string(e.what()) == "boom";
+                      }
+                    }));
   slots.Complete(failing, std::make_exception_ptr(std::runtime_error("boom")));
   EXPECT_TRUE(sawFailure);
   EXPECT_THROW(slots.GetResult(failing), std::runtime_error) << "and afterwards, for a stored awaiter";
@@ -116,9 +116,9 @@ TEST(AwaiterSlots, ContinuationsRunInOrderAndAThrowingOneIsLogged) {
   std::vector<int> order;
   slots.OnCompleted(use, OwnedAction([&] { order.push_back(1); }));
   slots.OnCompleted(use, OwnedAction([&] {
-    order.push_back(2);
-    throw std::runtime_error("continuation failed");
-  }));
+                      order.push_back(2);
+                      throw std::runtime_error("continuation failed");
+                    }));
   slots.OnCompleted(use, OwnedAction([&] { order.push_back(3); }));
   slots.Complete(use.index);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));

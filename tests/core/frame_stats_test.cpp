@@ -44,7 +44,7 @@ class FrameStatsTest : public Engine::Testing::EngineTest {
 TEST_F(FrameStatsTest, ReadingsAtAFixedStepOf002AndAt60FramesPerSecond) {
   struct Reading {
     int frame;
-    float gameStats;   // physics steps per second
+    float gameStats;  // physics steps per second
     int64_t steps;
     float fpsMonitor;  // frames per second
   };

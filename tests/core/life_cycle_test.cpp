@@ -34,7 +34,8 @@ TEST_F(LifeCycleOrderTest, ObjectWokenInAFrameCreatesEnablesAndStartsInEngineOrd
   // A wakes from a once-task that turns true in frame N's per-frame pass, as adaptors do.
   Body& a = Make("A");
   bool awake = false;
-  mgr->AddOnceTaskItem(a, [&] { RegisterAll(a, "A"); }, [&] { return awake; });
+  mgr->AddOnceTaskItem(
+      a, [&] { RegisterAll(a, "A"); }, [&] { return awake; });
   awake = true;
 
   EXPECT_EQ(Frame(), (Trace{"B.fixed", "B.update", "A.awake", "A.enable", "B.late"})) << "frame N";
@@ -103,7 +104,7 @@ TEST_F(LifeCycleOrderTest, EntriesOfAnInactiveHierarchyAreSkippedKeptAndRunAgain
   Body& a = Make("A");
   Body& parentHolder = Make("P");
   a.Owner().GetTransform().SetParent(&parentHolder.Owner().GetTransform());
-  mgr->AddUpdateItem(a, Note("own"));                              // its own scene object
+  mgr->AddUpdateItem(a, Note("own"));                                // its own scene object
   mgr->AddLateUpdateItem(a, Note("parent"), &parentHolder.Owner());  // another scene object
   EXPECT_EQ(Frame(), (Trace{"own", "parent"}));
 
@@ -121,16 +122,19 @@ TEST_F(LifeCycleOrderTest, EntriesOfAnInactiveHierarchyAreSkippedKeptAndRunAgain
 TEST_F(LifeCycleTaskTest, OnceTaskRunsAtOnceOrInTheFirstFrameItsConditionHolds) {
   Body& a = Make("A");
   int runs = 0;
-  mgr->AddOnceTaskItem(a, [&] { ++runs; }, [] { return true; });
+  mgr->AddOnceTaskItem(
+      a, [&] { ++runs; }, [] { return true; });
   EXPECT_EQ(runs, 1) << "a true condition runs the action before the call returns";
   EXPECT_EQ(mgr->GetCounts().onceTask, 0u);
 
   bool ready = false;
   int tests = 0;
-  mgr->AddOnceTaskItem(a, [&] { ++runs; }, [&] {
-    ++tests;
-    return ready;
-  });
+  mgr->AddOnceTaskItem(
+      a, [&] { ++runs; },
+      [&] {
+        ++tests;
+        return ready;
+      });
   EXPECT_EQ(mgr->GetCounts().onceTask, 1u);
   Frame();
   Frame();
@@ -142,14 +146,18 @@ TEST_F(LifeCycleTaskTest, OnceTaskRunsAtOnceOrInTheFirstFrameItsConditionHolds) 
   EXPECT_EQ(runs, 2) << "exactly once";
   EXPECT_EQ(mgr->GetCounts().onceTask, 0u);
 
-  EXPECT_THROW(mgr->AddOnceTaskItem(a, [] {}, nullptr), Engine::Exception);
+  EXPECT_THROW(mgr->AddOnceTaskItem(
+                   a, [] {}, nullptr),
+               Engine::Exception);
 }
 
 TEST_F(LifeCycleTaskTest, OnceTaskConditionAndActionFailuresAtTheCallReachTheCaller) {
   Body& a = Make("A");
-  EXPECT_THROW(mgr->AddOnceTaskItem(a, [] {}, []() -> bool { throw std::runtime_error("test"); }),
+  EXPECT_THROW(mgr->AddOnceTaskItem(
+                   a, [] {}, []() -> bool { throw std::runtime_error("test"); }),
                std::runtime_error);
-  EXPECT_THROW(mgr->AddOnceTaskItem(a, [] { throw std::runtime_error("work"); }, [] { return true; }),
+  EXPECT_THROW(mgr->AddOnceTaskItem(
+                   a, [] { throw std::runtime_error("work"); }, [] { return true; }),
                std::runtime_error);
   EXPECT_EQ(mgr->GetCounts().onceTask, 0u);
 }
@@ -189,7 +197,8 @@ TEST_F(LifeCycleTaskTest, ResetLeavesOnceTasksQueued) {
   Body& a = Make("A");
   bool ready = false;
   int runs = 0;
-  mgr->AddOnceTaskItem(a, [&] { ++runs; }, [&] { return ready; });
+  mgr->AddOnceTaskItem(
+      a, [&] { ++runs; }, [&] { return ready; });
   RegisterAll(a, "A");
   mgr->AddUpdateTask(Note("task"));
   mgr->Reset();
@@ -215,39 +224,51 @@ TEST_F(LifeCycleChangeTest, EntriesAddedByAPassWaitForTheNextPassOfTheirList) {
   const Case cases[] = {
       {"update",
        [](LifeCycleTest& t, Body& a) {
-         t.mgr->AddUpdateItem(a, [&t, &a] {
-           t.trace.push_back("update");
-           t.mgr->AddUpdateItem(a, t.Note("added"), &a.Owner());
-         }, &a.Owner());
+         t.mgr->AddUpdateItem(
+             a,
+             [&t, &a] {
+               t.trace.push_back("update");
+               t.mgr->AddUpdateItem(a, t.Note("added"), &a.Owner());
+             },
+             &a.Owner());
        },
        {"update"},
        {"update", "added"}},
       {"physics step",
        [](LifeCycleTest& t, Body& a) {
-         t.mgr->AddFixedUpdateItem(a, [&t, &a] {
-           t.trace.push_back("fixed");
-           t.mgr->AddFixedUpdateItem(a, t.Note("added"), &a.Owner());
-         }, &a.Owner());
+         t.mgr->AddFixedUpdateItem(
+             a,
+             [&t, &a] {
+               t.trace.push_back("fixed");
+               t.mgr->AddFixedUpdateItem(a, t.Note("added"), &a.Owner());
+             },
+             &a.Owner());
        },
        {"fixed"},
        {"fixed", "added"}},
       {"late",
        [](LifeCycleTest& t, Body& a) {
-         t.mgr->AddLateUpdateItem(a, [&t, &a] {
-           t.trace.push_back("late");
-           t.mgr->AddLateUpdateItem(a, t.Note("added"), &a.Owner());
-         }, &a.Owner());
+         t.mgr->AddLateUpdateItem(
+             a,
+             [&t, &a] {
+               t.trace.push_back("late");
+               t.mgr->AddLateUpdateItem(a, t.Note("added"), &a.Owner());
+             },
+             &a.Owner());
        },
        {"late"},
        {"late", "added"}},
       {"once-task",
        [](LifeCycleTest& t, Body& a) {
          auto ready = std::make_shared<bool>(false);
-         t.mgr->AddOnceTaskItem(a, [&t, &a, ready] {
-           t.trace.push_back("once");
-           t.mgr->AddOnceTaskItem(a, t.Note("added"), [ready] { return *ready; });
-           *ready = true;
-         }, [] { return Engine::FrameLoop::Get().InFrame(); });
+         t.mgr->AddOnceTaskItem(
+             a,
+             [&t, &a, ready] {
+               t.trace.push_back("once");
+               t.mgr->AddOnceTaskItem(a, t.Note("added"), [ready] { return *ready; });
+               *ready = true;
+             },
+             [] { return Engine::FrameLoop::Get().InFrame(); });
        },
        {"once"},
        {"added"}},
@@ -276,21 +297,27 @@ TEST_F(LifeCycleChangeTest, RemovedEntriesNeverRunAgainAndOthersAreNotSkipped) {
   Body& b = Make("B");
   Body& c = Make("C");
   // A removes B (after it) and itself; C (after B) still runs, and the pass reads nothing past the end.
-  mgr->AddUpdateItem(a, [&] {
-    trace.push_back("A");
-    mgr->RemoveUpdateItem(b);
-    mgr->RemoveUpdateItem(a);
-  }, &a.Owner());
+  mgr->AddUpdateItem(
+      a,
+      [&] {
+        trace.push_back("A");
+        mgr->RemoveUpdateItem(b);
+        mgr->RemoveUpdateItem(a);
+      },
+      &a.Owner());
   mgr->AddUpdateItem(b, Note("B"), &b.Owner());
   mgr->AddUpdateItem(b, Note("B2"), &b.Owner());
   mgr->AddUpdateItem(c, Note("C"), &c.Owner());
   // In the late list, the last entry removes an earlier one: nothing shifts into its slot.
   mgr->AddLateUpdateItem(a, Note("lateA"), &a.Owner());
   mgr->AddLateUpdateItem(b, Note("lateB"), &b.Owner());
-  mgr->AddLateUpdateItem(c, [&] {
-    trace.push_back("lateC");
-    mgr->RemoveLateUpdateItem(a);
-  }, &c.Owner());
+  mgr->AddLateUpdateItem(
+      c,
+      [&] {
+        trace.push_back("lateC");
+        mgr->RemoveLateUpdateItem(a);
+      },
+      &c.Owner());
 
   EXPECT_EQ(Frame(), (Trace{"A", "C", "lateA", "lateB", "lateC"}));
   EXPECT_EQ(Frame(), (Trace{"C", "lateB", "lateC"}));
@@ -303,11 +330,14 @@ TEST_F(LifeCycleChangeTest, ResetDuringAPassStopsEverythingItEmptied) {
   Body& b = Make("B");
   bool ready = false;
   mgr->AddOnceTaskItem(b, Note("once"), [&] { return ready; });
-  mgr->AddUpdateItem(a, [&] {
-    trace.push_back("reset");
-    mgr->Reset();
-    mgr->AddUpdateItem(a, Note("after"), &a.Owner());  // waits for the next pass
-  }, &a.Owner());
+  mgr->AddUpdateItem(
+      a,
+      [&] {
+        trace.push_back("reset");
+        mgr->Reset();
+        mgr->AddUpdateItem(a, Note("after"), &a.Owner());  // waits for the next pass
+      },
+      &a.Owner());
   mgr->AddUpdateItem(b, Note("B"), &b.Owner());
   mgr->AddLateUpdateItem(b, Note("lateB"), &b.Owner());
   mgr->AddStartItem(b, Note("startB"));
@@ -337,11 +367,16 @@ TEST_F(LifeCycleChangeTest, ManyEntriesAppendedMidPassKeepTheRunningOneIntact) {
   // Appending enough entries to move the list's storage while an entry's work is still running.
   Body& a = Make("A");
   int ran = 0;
-  mgr->AddUpdateItem(a, [&] {
-    std::string tag = "keep";  // the work's own state must survive the growth
-    for (int i = 0; i < 1000; ++i) mgr->AddUpdateItem(a, [&ran] { ++ran; }, &a.Owner());
-    trace.push_back(tag);
-  }, &a.Owner());
+  mgr->AddUpdateItem(
+      a,
+      [&] {
+        std::string tag = "keep";  // the work's own state must survive the growth
+        for (int i = 0; i < 1000; ++i)
+          mgr->AddUpdateItem(
+              a, [&ran] { ++ran; }, &a.Owner());
+        trace.push_back(tag);
+      },
+      &a.Owner());
   EXPECT_EQ(Frame(), (Trace{"keep"}));
   EXPECT_EQ(ran, 0);
   mgr->RemoveUpdateItem(a);
@@ -359,8 +394,8 @@ TEST_F(LifeCycleFailureTest, ThrowingActionsAreLoggedAndThePassGoesOn) {
     throw std::runtime_error("creation failed");
   });
   mgr->AddAwakeItem(b, Note("B.awake"));
-  mgr->AddUpdateItem(a, [] { throw Engine::Exception("System.InvalidOperationException", "update failed"); },
-                     &a.Owner());
+  mgr->AddUpdateItem(
+      a, [] { throw Engine::Exception("System.InvalidOperationException", "update failed"); }, &a.Owner());
   mgr->AddUpdateItem(b, Note("B.update"), &b.Owner());
 
   EXPECT_EQ(Frame(), (Trace{"B.awake"}));

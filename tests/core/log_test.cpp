@@ -45,8 +45,8 @@ TEST(LogFront, EveryOperationWritesItsPrefixAtItsLevelBehindItsGate) {
       {"Print(string)", [] { Log::Print("hi"); }, LogType::Log, "[>>] hi", true},
       {"Print(std::string)", [] { Log::Print(std::string("s")); }, LogType::Log, "[>>] s", true},
       {"PrintWarning", [] { Log::PrintWarning("w"); }, LogType::Warning, "<color=#ffa673>[Warnning]</color> w", true},
-      {"PrintWarning none", [] { Log::PrintWarning(LogArg()); }, LogType::Warning,
-       "<color=#ffa673>[Warnning]</color> ", true},
+      {"PrintWarning none", [] { Log::PrintWarning(LogArg()); }, LogType::Warning, "<color=#ffa673>[Warnning]</color> ",
+       true},
       {"Warning", [] { Log::Warning("w"); }, LogType::Warning, "<color=yellow>[主] w</color>", true},
       {"Highlight", [] { Log::Highlight("h"); }, LogType::Log, "<color=green>[>>] h</color>", true},
       {"PrintError", [] { Log::PrintError(1.5f); }, LogType::Error, "<color=#db4259>[Error]</color> 1.5", false},
@@ -105,10 +105,10 @@ TEST(FrameworkLogger, IsLogTypeAllowedFollowsFilterAndEnabled) {
     bool allowed;
   };
   const Case cases[] = {
-      {false, LogType::Log, LogType::Error, false},     {false, LogType::Log, LogType::Exception, false},
-      {true, LogType::Log, LogType::Log, true},         {true, LogType::Log, LogType::Exception, true},
-      {true, LogType::Warning, LogType::Log, false},    {true, LogType::Warning, LogType::Assert, true},
-      {true, LogType::Error, LogType::Error, true},     {true, LogType::Error, LogType::Warning, false},
+      {false, LogType::Log, LogType::Error, false},      {false, LogType::Log, LogType::Exception, false},
+      {true, LogType::Log, LogType::Log, true},          {true, LogType::Log, LogType::Exception, true},
+      {true, LogType::Warning, LogType::Log, false},     {true, LogType::Warning, LogType::Assert, true},
+      {true, LogType::Error, LogType::Error, true},      {true, LogType::Error, LogType::Warning, false},
       {true, LogType::Exception, LogType::Error, false}, {true, LogType::Exception, LogType::Exception, true},
   };
   for (const auto& c : cases) {

@@ -114,7 +114,8 @@ TEST_F(TimeMgrTest, ANegativeDelayFailsThroughTheTaskAtOnce) {
 TEST_F(TimeMgrTest, PurgeDropsTheDelaysOfOneOwner) {
   int domain = 0;
   int completed = 0;
-  TimeMgr::Delay(10, [&](std::exception_ptr) { ++completed; }, &domain);
+  TimeMgr::Delay(
+      10, [&](std::exception_ptr) { ++completed; }, &domain);
   TimeMgr::Delay(10, [&](std::exception_ptr) { completed += 10; });
   EXPECT_EQ(TimeMgr::Purge(nullptr), 0u);
   EXPECT_EQ(TimeMgr::Purge(&domain), 1u);

@@ -166,8 +166,8 @@ TEST(BundleFormat, DamagedDataIsAnErrorNeverACrash) {
 }
 
 TEST(BundleFormat, DirectoryDamageBehindAValidChecksumIsNamed) {
-  const std::vector<uint8_t> good = EncodeBundle(BundleContents{"b", {{"x", AssetKind::Text, Bytes("abc")},
-                                                                       {"y", AssetKind::Text, Bytes("de")}}});
+  const std::vector<uint8_t> good =
+      EncodeBundle(BundleContents{"b", {{"x", AssetKind::Text, Bytes("abc")}, {"y", AssetKind::Text, Bytes("de")}}});
   const size_t first = kBundleHeaderSize + 1;  // after the name "b"
   const size_t second = first + kBundleRecordSize + 1;
   struct Case {
@@ -231,9 +231,9 @@ TEST_F(BundleTest, DamagedDataOrATakenNameGivesNoBundleAndAnError) {
 
 TEST_F(BundleTest, ListsItsEntries) {
   Bundle& b = Load();
-  EXPECT_EQ(b.AssetNames(), (std::vector<std::string>{"Assets/Text/Intro.txt", "Assets/Dll/Code.bytes",
-                                                      "Assets/Prefab/Enemy.prefab.json", "Outline/Text2D",
-                                                      "Assets/Text/Empty.txt"}));
+  EXPECT_EQ(b.AssetNames(),
+            (std::vector<std::string>{"Assets/Text/Intro.txt", "Assets/Dll/Code.bytes",
+                                      "Assets/Prefab/Enemy.prefab.json", "Outline/Text2D", "Assets/Text/Empty.txt"}));
   EXPECT_EQ(b.ScenePaths(), std::vector<std::string>{"Assets/Scene/Game.scene.json"});
   EXPECT_EQ(b.KindOf("Outline/Text2D"), AssetKind::Shader);
   EXPECT_FALSE(b.KindOf("missing").has_value());
@@ -310,9 +310,10 @@ TEST_F(BundleTest, TemplatesAreDetachedUntilCopiedIntoTheActiveScene) {
   EXPECT_EQ(Events(), std::vector<std::string>({"enemy.wake", "enemy.enable"}));
 
   // A template without a name is named after its entry; a broken one is an error and no object.
-  BundleContents more{"more", {{"T/Plain.json", AssetKind::Template, Bytes("{}")},
-                               {"T/Broken.json", AssetKind::Template, Bytes("{\"children\": 3}")},
-                               {"T/NotJson.json", AssetKind::Template, Bytes("{")}}};
+  BundleContents more{"more",
+                      {{"T/Plain.json", AssetKind::Template, Bytes("{}")},
+                       {"T/Broken.json", AssetKind::Template, Bytes("{\"children\": 3}")},
+                       {"T/NotJson.json", AssetKind::Template, Bytes("{")}}};
   Bundle& m = Load(more);
   ASSERT_NE(m.LoadAsset<SceneObject>("T/Plain.json"), nullptr);
   EXPECT_EQ(m.LoadAsset<SceneObject>("T/Plain.json")->Name(), "Plain");
@@ -521,7 +522,8 @@ TEST_F(BundleTest, AsyncCreationOfBadDataOrATakenNameCompletesWithAnError) {
 TEST_F(BundleTest, RequestsMadeByAListenerWaitForTheNextFrame) {
   std::shared_ptr<BundleCreateRequest> inner;
   auto outer = Bundle::LoadFromMemoryAsync(EncodeBundle(SampleContents("a")));
-  outer->OnCompleted([&](BundleCreateRequest&) { inner = Bundle::LoadFromMemoryAsync(EncodeBundle(SampleContents("b"))); });
+  outer->OnCompleted(
+      [&](BundleCreateRequest&) { inner = Bundle::LoadFromMemoryAsync(EncodeBundle(SampleContents("b"))); });
   Frame();
   ASSERT_NE(inner, nullptr);
   EXPECT_FALSE(inner->IsDone());

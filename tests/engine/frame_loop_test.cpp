@@ -104,8 +104,8 @@ TEST_F(FrameLoopTest, PhasesRunInEngineOrder) {
   });
   Events().clear();
   Step(0.02f);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"a.start", "a.fixed", "a.update", "a.routine1", "a.late",
-                                                "a.routine2"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"a.start", "a.fixed", "a.update", "a.routine1", "a.late", "a.routine2"}));
 }
 
 TEST_F(FrameLoopTest, WakeAndEnableRunInsideAddComponent) {
@@ -190,8 +190,8 @@ TEST_F(FrameLoopTest, DeferredDestroyHappensAtTheEndOfTheFrame) {
   Events().clear();
   Step();
   // The late pass still ran: destruction waits for the end of the frame.
-  EXPECT_EQ(EventsWith("r."), (std::vector<std::string>{"r.start", "r.fixed", "r.update", "r.late", "r.disable",
-                                                        "r.destroy"}));
+  EXPECT_EQ(EventsWith("r."),
+            (std::vector<std::string>{"r.start", "r.fixed", "r.update", "r.late", "r.disable", "r.destroy"}));
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRef) << "children go with their parent";
   EXPECT_EQ(SceneObject::Find("doomed"), nullptr);

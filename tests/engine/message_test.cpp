@@ -176,7 +176,7 @@ TEST_F(MessageTest, InvokeFailuresAreReportedAndDestroyCancels) {
   EXPECT_FALSE(c.IsInvoking());
   c.Invoke("Nothing", 0);
   Step();
-  EXPECT_TRUE(Logged("Invoke of 'Nothing' on 'o (") );
+  EXPECT_TRUE(Logged("Invoke of 'Nothing' on 'o ("));
   c.InvokeRepeating("Fire", 0, 0.02f);
   c.SetEnabled(false);
   Step();

@@ -61,16 +61,16 @@ class SceneTest : public EngineTest {
     std::filesystem::remove_all(folder);
   }
   static void RegisterTypes() {
-    ComponentRegistry::Get().Register<Mover>("Mover", [](Mover& m, const nlohmann::json& s, const SceneReadContext& ctx) {
-      m.speed = s.value("speed", 0.0f);
-      m.label = s.value("label", std::string());
-      if (s.contains("target")) m.target = ctx.FindObject(s["target"].get<std::string>());
-    });
+    ComponentRegistry::Get().Register<Mover>("Mover",
+                                             [](Mover& m, const nlohmann::json& s, const SceneReadContext& ctx) {
+                                               m.speed = s.value("speed", 0.0f);
+                                               m.label = s.value("label", std::string());
+                                               if (s.contains("target"))
+                                                 m.target = ctx.FindObject(s["target"].get<std::string>());
+                                             });
     ComponentRegistry::Get().Register<Recorder>("Recorder");
   }
-  void Write(const std::string& path, const std::string& text) {
-    std::ofstream(folder / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { std::ofstream(folder / path) << text; }
   static std::vector<std::string> RootNames(Scene scene) {
     std::vector<std::string> names;
     for (SceneObject* o : scene.GetRootObjects()) names.emplace_back(o->Name());

@@ -46,7 +46,9 @@ TEST_F(StandInsTest, TrackEntriesCompleteOnTheFrameClockAndGiveWayToQueuedOnes) 
   skeleton.TimeScale = 2;
   skeleton.State()->SetAnimation(1, "idle", true).Complete.push_back(note);
   for (int i = 0; i < 8; ++i) Step(0.125f);
-  EXPECT_EQ(std::count_if(completed.begin(), completed.end(), [](const std::string& s) { return s.rfind("idle", 0) == 0; }), 4)
+  EXPECT_EQ(
+      std::count_if(completed.begin(), completed.end(), [](const std::string& s) { return s.rfind("idle", 0) == 0; }),
+      4)
       << "in one second at double speed both looping tracks complete twice";
   skeleton.State()->ClearTracks();
   EXPECT_EQ(skeleton.State()->GetCurrent(0), nullptr);
@@ -77,7 +79,8 @@ TEST_F(StandInsTest, TweensReachTheirEndOnceAndCompleteRightAfter) {
   EXPECT_TRUE(tween->IsComplete());
 
   float value = 0;
-  auto killed = Tween::To(host, [&] { return value; }, [&](float v) { value = v; }, 4, 1.0f);
+  auto killed = Tween::To(
+      host, [&] { return value; }, [&](float v) { value = v; }, 4, 1.0f);
   Step(0.25f);
   Step(0.25f);
   killed->Kill();

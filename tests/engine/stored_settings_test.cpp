@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/comma_locale.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/stored_settings.h"
+#include "support/comma_locale.h"
 
 namespace Engine {
 namespace {
@@ -26,8 +26,8 @@ class StoredSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    folder_ = fs::temp_directory_path() /
-              ("kavra-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    folder_ =
+        fs::temp_directory_path() / ("kavra-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     Application::Reset();
@@ -53,8 +53,8 @@ class StoredSettingsTest : public ::testing::Test {
 };
 
 TEST_F(StoredSettingsTest, RoundTripsEveryKindAndAnyCharacters) {
-  const std::string keys[] = {"plain", "with \"quotes\"", "line\nbreak\r\n", "back\\slash", std::string("nul\0byte", 8),
-                              "中文键", ""};
+  const std::string keys[] = {
+      "plain", "with \"quotes\"", "line\nbreak\r\n", "back\\slash", std::string("nul\0byte", 8), "中文键", ""};
   for (size_t i = 0; i < std::size(keys); ++i) StoredSettings::SetString(keys[i], "value of " + keys[i] + "\n\t\"}");
   StoredSettings::SetInt("int.max", INT_MAX);
   StoredSettings::SetInt("int.min", INT_MIN);
@@ -75,7 +75,8 @@ TEST_F(StoredSettingsTest, RoundTripsEveryKindAndAnyCharacters) {
   EXPECT_TRUE(std::isnan(StoredSettings::GetFloat("nan")));
   EXPECT_TRUE(StoredSettings::HasKey("empty"));
   EXPECT_EQ(StoredSettings::GetString("empty", "default"), "");
-  EXPECT_NE(ReadFile().find("\"float\":0.1}"), std::string::npos) << "0.1f must be written as 0.1, not its double widening";
+  EXPECT_NE(ReadFile().find("\"float\":0.1}"), std::string::npos)
+      << "0.1f must be written as 0.1, not its double widening";
 }
 
 TEST_F(StoredSettingsTest, InvalidUtf8CannotBlockSaving) {

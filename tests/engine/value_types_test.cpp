@@ -49,7 +49,7 @@ TEST(Vectors, ArithmeticAndProducts) {
 TEST(Vectors, NormalizeLerpAndAngle) {
   ExpectNear(Vector3(0, 3, 4).Normalized(), {0, 0.6f, 0.8f});
   EXPECT_TRUE(ExactlyEqual(Vector3(1e-6f, 0, 0).Normalized(), Vector3::Zero()));  // below the epsilon
-  EXPECT_TRUE(ExactlyEqual(Vector2().Normalized(), Vector2()));                  // no NaN from 0/0
+  EXPECT_TRUE(ExactlyEqual(Vector2().Normalized(), Vector2()));                   // no NaN from 0/0
   EXPECT_TRUE(ExactlyEqual(Vector3::Lerp({0, 0, 0}, {10, 20, 30}, 0.5f), Vector3(5, 10, 15)));
   EXPECT_TRUE(ExactlyEqual(Vector3::Lerp({0, 0, 0}, {10, 20, 30}, 2), Vector3(10, 20, 30)));  // clamped
   EXPECT_TRUE(ExactlyEqual(Vector2::Lerp({1, 1}, {3, 3}, -1), Vector2(1, 1)));
@@ -95,12 +95,9 @@ TEST(Quaternions, EulerAnglesReadBackInZeroTo360) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},
-      {{-30, 10, -10}, {330, 10, 350}},
-      {{0, 0, 0}, {0, 0, 0}},
-      {{89.9f, 20, 10}, {89.9f, 20, 10}},
-      {{90, 30, 0}, {90, 30, 0}},    // straight down: everything in Y
-      {{-90, 30, 0}, {270, 30, 0}},  // straight up
+      {{30, 45, 60}, {30, 45, 60}},       {{-30, 10, -10}, {330, 10, 350}}, {{0, 0, 0}, {0, 0, 0}},
+      {{89.9f, 20, 10}, {89.9f, 20, 10}}, {{90, 30, 0}, {90, 30, 0}},  // straight down: everything in Y
+      {{-90, 30, 0}, {270, 30, 0}},                                    // straight up
       {{0, 360, 720}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -127,7 +124,7 @@ TEST(Quaternions, AngleEqualityAndComposition) {
   EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 250, 0)), 120, 1e-3);
   Quaternion negated(-q.x, -q.y, -q.z, -q.w);
   EXPECT_EQ(Quaternion::Angle(q, negated), 0);  // the same rotation
-  EXPECT_TRUE(q != negated);                     // equality compares by signed dot
+  EXPECT_TRUE(q != negated);                    // equality compares by signed dot
   EXPECT_TRUE(q == Quaternion::Euler(10, 20, 30.0001f));
   EXPECT_FALSE(q == Quaternion::Euler(10, 20, 30.5f));
 
@@ -223,8 +220,8 @@ TEST(Rects, ContainsIsHalfOpenAndOverlapsNeedsArea) {
     Vector2 point;
     bool inside;
   };
-  const Case points[] = {{{1, 2}, true}, {{3.99f, 5.99f}, true}, {{4, 3}, false},
-                         {{2, 6}, false}, {{0.99f, 3}, false},   {{2.5f, 4}, true}};
+  const Case points[] = {{{1, 2}, true},  {{3.99f, 5.99f}, true}, {{4, 3}, false},
+                         {{2, 6}, false}, {{0.99f, 3}, false},    {{2.5f, 4}, true}};
   for (const auto& c : points) EXPECT_EQ(r.Contains(c.point), c.inside) << c.point;
   EXPECT_TRUE(r.Contains(Vector3(2, 3, 100)));  // z ignored
 
@@ -258,7 +255,8 @@ TEST(ValueTypeText, FixedDecimalsCultureFree) {
   EXPECT_EQ(Quaternion::Identity().ToString(), "(0.00000, 0.00000, 0.00000, 1.00000)");
   EXPECT_EQ(Color::Red().ToString(), "RGBA(1.000, 0.000, 0.000, 1.000)");
   EXPECT_EQ(Rect(0, 0, 1, 2).ToString(), "(x:0.00, y:0.00, width:1.00, height:2.00)");
-  EXPECT_EQ(Matrix4x4::Identity().ToString(1), "1.0\t0.0\t0.0\t0.0\n0.0\t1.0\t0.0\t0.0\n0.0\t0.0\t1.0\t0.0\n0.0\t0.0\t0.0\t1.0\n");
+  EXPECT_EQ(Matrix4x4::Identity().ToString(1),
+            "1.0\t0.0\t0.0\t0.0\n0.0\t1.0\t0.0\t0.0\n0.0\t0.0\t1.0\t0.0\n0.0\t0.0\t0.0\t1.0\n");
   EXPECT_EQ(Vector2(std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()).ToString(),
             "(NaN, -Infinity)");
 }

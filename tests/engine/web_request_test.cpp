@@ -311,8 +311,7 @@ TEST_F(WebRequestScriptedTest, ServesRealLocalFilesWhenAsked) {
   EXPECT_NE(WebRequests::GetBlocking(bare + ".missing").error, "");
   fake_->SetBody(bare, "scripted wins");
   EXPECT_EQ(WebRequests::GetBlocking(bare).Text(), "scripted wins");
-  EXPECT_EQ(fake_->RequestedUrls(),
-            (std::vector<std::string>{bare, "file://" + bare, bare + ".missing", bare}));
+  EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{bare, "file://" + bare, bare + ".missing", bare}));
   fs::remove_all(folder);
 }
 
@@ -549,14 +548,15 @@ class TlsServer {
  public:
   explicit TlsServer(const fs::path& folder) : cert_(folder / "cert.pem") {
     fs::path key = folder / "key.pem";
-    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                       "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
-                       cert_.string() + "' >/dev/null 2>&1";
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return;
     port_ = FreePort();
     std::string accept = "127.0.0.1:" + std::to_string(port_);
-    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", accept,
-                                     "-cert",   cert_.string(), "-key", key.string()};
+    std::vector<std::string> args = {"openssl", "s_server", "-quiet",       "-www", "-accept",
+                                     accept,    "-cert",    cert_.string(), "-key", key.string()};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

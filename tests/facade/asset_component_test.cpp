@@ -104,8 +104,7 @@ TEST_F(AssetFacade, AwaitableLoadsOfOnePathShareOneReadAndCompleteInOrder) {
 }
 
 TEST_F(AssetFacade, AHandleOfTheCallersOwnHoldsItsBundlesUntilUnLoad) {
-  EXPECT_EQ(Text("LoadHeld", {"Assets/Game/Hero.txt", false}),
-            "TextFile:Hero=hero Assets/Game/Hero.txt Main Finish");
+  EXPECT_EQ(Text("LoadHeld", {"Assets/Game/Hero.txt", false}), "TextFile:Hero=hero Assets/Game/Hero.txt Main Finish");
   EXPECT_EQ(Events(), "completed at once:TextFile:Hero=hero;") << "the asset is there: at once";
   EXPECT_EQ(Refs("game.ab"), 1);
   EXPECT_EQ(Refs("common.ab"), 1);
@@ -119,8 +118,7 @@ TEST_F(AssetFacade, AHandleOfTheCallersOwnHoldsItsBundlesUntilUnLoad) {
   EXPECT_EQ(Refs("game.ab"), 0) << "a second release gives nothing back";
 
   // A pooled handle comes back under a new id: the old face is stale and refused.
-  EXPECT_EQ(Text("LoadHeld", {"Assets/Game/Hero.txt", true}),
-            "TextFile:Hero=hero Assets/Game/Hero.txt Main Finish");
+  EXPECT_EQ(Text("LoadHeld", {"Assets/Game/Hero.txt", true}), "TextFile:Hero=hero Assets/Game/Hero.txt Main Finish");
   game->Call("Assets", "UnLoadHeld");
   EXPECT_EQ(Refs("game.ab"), 0);
 }
@@ -138,7 +136,8 @@ TEST_F(AssetFacade, AnAwaitedHandleCompletesItsCallbacksTaskAndAwaitersOnce) {
 }
 
 TEST_F(AssetFacade, BothSceneLoadsHoldTheScenesBundles) {
-  EXPECT_EQ(Text("LoadScene", {"Assets/Scene/Arena.scene.json"}), "Assets/Scene/Arena.scene.json 0") << "no asynchronous progress for a synchronous load";
+  EXPECT_EQ(Text("LoadScene", {"Assets/Scene/Arena.scene.json"}), "Assets/Scene/Arena.scene.json 0")
+      << "no asynchronous progress for a synchronous load";
   EXPECT_EQ(Refs("scenes\\arena.ab"), 1);
   EXPECT_EQ(Refs("common.ab"), 1);
   game->Call("Assets", "UnLoadScene");

@@ -53,8 +53,8 @@ TEST_F(Behaviour, AnEntryRegisteredWithAMethodInfoRunsThatVeryMethod) {
   game.Call("Registrations", "Register");
   world.Step();
   EXPECT_EQ(TakeEvents("Registered"),
-            "Registered.Plain;"           // the base class's method, though the class hides it
-            "DerivedRegistered.Tick;"     // a virtual one runs the override, as reflection does
+            "Registered.Plain;"        // the base class's method, though the class hides it
+            "DerivedRegistered.Tick;"  // a virtual one runs the override, as reflection does
             "DerivedRegistered.Plain;"
             "DerivedRegistered.Counted;"  // its result is dropped
             "Registrations.Elsewhere;");  // a static method of another class
@@ -91,8 +91,9 @@ TEST_F(Behaviour, HierarchyPauseFocusAndCanvasMessagesReachABoundClass) {
   Engine::SceneObject& canvas = Engine::SceneObject::Create("Canvas");
   auto& canvasComponent = canvas.AddComponent<Engine::UI::Canvas>();
   child.GetTransform().SetParent(&canvas.GetTransform());
-  EXPECT_EQ(TakeEvents("Listener"),
-            "Child.before;Grandchild.before;Child.after;Grandchild.after;Right.children;Child.canvas;Grandchild.canvas;");
+  EXPECT_EQ(
+      TakeEvents("Listener"),
+      "Child.before;Grandchild.before;Child.after;Grandchild.after;Right.children;Child.canvas;Grandchild.canvas;");
   left.GetTransform().SetParent(&canvas.GetTransform());
   TakeEvents("Listener");
   child.GetTransform().SetParent(&left.GetTransform());
@@ -100,7 +101,8 @@ TEST_F(Behaviour, HierarchyPauseFocusAndCanvasMessagesReachABoundClass) {
   // Switching the canvas off and on changes the canvas of everything below it.
   canvasComponent.SetEnabled(false);
   canvasComponent.SetEnabled(true);
-  EXPECT_EQ(TakeEvents("Listener"), "Left.canvas;Child.canvas;Grandchild.canvas;Left.canvas;Child.canvas;Grandchild.canvas;");
+  EXPECT_EQ(TakeEvents("Listener"),
+            "Left.canvas;Child.canvas;Grandchild.canvas;Left.canvas;Child.canvas;Grandchild.canvas;");
 }
 
 TEST_F(Behaviour, TheToolsTakeManagedWrappers) {
@@ -158,7 +160,8 @@ TEST(BindingFailure, AFailingAwakeIsLoggedWithItsManagedStackTrace) {
     if (line.find("awake failed") != std::string::npos) report += line + "\n";
   EXPECT_NE(report.find("自动绑定"), std::string::npos) << report;
   EXPECT_NE(report.find("at HotUpdateScripts.Facade.ThrowingAwake.Awake ()"), std::string::npos)
-      << "no managed stack trace in:\n" << report;
+      << "no managed stack trace in:\n"
+      << report;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(BootDomain, GameCodeSeesTheDomainOfTheLatestStartUp) {
         { "type": "InitKavra", "settings": { "key": "KavraTestKey0001" } },
         { "type": "Updater", "settings": { "mode": "Develop", "gameScene": "Scenes/Game.scene.json" } } ],
       "children": [ { "name": "Screen", "components": [ { "type": "UpdateScreen" } ] } ] } ] })");
-  WriteText(world.AppFolder() / "Scenes/Game.scene.json", R"({ "name": "Game", "objects": [ { "name": "GameRoot" } ] })");
+  WriteText(world.AppFolder() / "Scenes/Game.scene.json",
+            R"({ "name": "Game", "objects": [ { "name": "GameRoot" } ] })");
   Engine::SceneManager::Get().SetBuildScenes({"Scenes/Start.scene.json"});
   Engine::SceneManager::Get().LoadScene(0);
   ASSERT_TRUE(world.StepUntilLogged("RunGame ran")) << "the start-up never reached RunGame";
@@ -46,10 +47,12 @@ TEST(BootDomain, GameCodeSeesTheDomainOfTheLatestStartUp) {
   EXPECT_EQ(BootReport(*booted), "latest:True null:False success:True");
 
   FacadeGame other("not-booted");
-  EXPECT_EQ(BootReport(other.Domain()), "latest:False null:True success:True") << "the boot's answer, from another domain";
+  EXPECT_EQ(BootReport(other.Domain()), "latest:False null:True success:True")
+      << "the boot's answer, from another domain";
 
   Kavra::Core::InitKavra::HotReload();
-  EXPECT_EQ(BootReport(*booted), "latest:True null:False success:False") << "hot reload keeps the domain until the next start-up";
+  EXPECT_EQ(BootReport(*booted), "latest:True null:False success:False")
+      << "hot reload keeps the domain until the next start-up";
 }
 
 TEST(BootDomain, GameCodeHotReloadsAndTheNextStartUpLoadsTheGameAnew) {

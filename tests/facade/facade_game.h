@@ -33,12 +33,14 @@ class FacadeGame {
     return *type;
   }
 
-  Runtime::ObjectRef Call(const std::string& type, const std::string& method, std::initializer_list<Runtime::Arg> args = {}) const {
+  Runtime::ObjectRef Call(const std::string& type, const std::string& method,
+                          std::initializer_list<Runtime::Arg> args = {}) const {
     Runtime::Method* m = Type(type).FindMethod(method, static_cast<int>(args.size()));
     if (m == nullptr) throw std::runtime_error("the fixture has no " + type + "." + method);
     return m->Invoke(nullptr, args);
   }
-  std::string Text(const std::string& type, const std::string& method, std::initializer_list<Runtime::Arg> args = {}) const {
+  std::string Text(const std::string& type, const std::string& method,
+                   std::initializer_list<Runtime::Arg> args = {}) const {
     return Call(type, method, args).Utf8();
   }
   std::string StaticText(const std::string& type, const std::string& field) const {

@@ -49,8 +49,8 @@ TEST_F(Services, ConstantsAndTypeTablesAreThoseOfTheFramework) {
 
 TEST_F(Services, TextsEncryptAsTheNativeCipherDoesAndRoundTrip) {
   const std::string key = "KavraTestKey0001";
-  for (const std::string& text : {std::string(""), std::string("hello"), std::string("第1回合：胜利 ✓"),
-                                  std::string(40, 'x')}) {
+  for (const std::string& text :
+       {std::string(""), std::string("hello"), std::string("第1回合：胜利 ✓"), std::string(40, 'x')}) {
     SCOPED_TRACE(text);
     const std::string cipher = game.Text("Texts", "Encrypt", {text, key});
     EXPECT_EQ(cipher, Kavra::Core::CryptoMgr::EncryptStr(text, key));
@@ -92,12 +92,14 @@ TEST_F(Services, TheScriptAdaptorIsReachedFromItsHostedComponent) {
   };
   Runtime::GcHandle first = host("First");
   Runtime::GcHandle second = host("Second");
-  EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}), "instance:True interface:True same:True object:First enabled:True domain:True");
+  EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}),
+            "instance:True interface:True same:True object:First enabled:True domain:True");
   EXPECT_EQ(game.Text("Adaptors", "InList", {Arg(first), Arg(second)}), "2:True:1");
   EXPECT_EQ(game.Text("Adaptors", "ByGetComponent", {Arg(first)}), "same:True/True");
 
   Engine::SceneObject::Find("First")->GetComponent<Adaptor>()->SetEnabled(false);
-  EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}), "instance:True interface:True same:True object:First enabled:False domain:True");
+  EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(first)}),
+            "instance:True interface:True same:True object:First enabled:False domain:True");
 
   Runtime::GcHandle unhosted = Runtime::GcHandle::Strong(game.Type("Hosted").Instantiate());
   EXPECT_EQ(game.Text("Adaptors", "Describe", {Arg(unhosted)}), "none") << "no adaptor hosts it";
@@ -109,7 +111,8 @@ TEST_F(Services, TheMessageBoxShowsItsSceneObjectUntilDisposed) {
   Runtime::GcHandle box = Runtime::GcHandle::Strong(game.Call("Dialogs", "Show", {"提示"}));
   EXPECT_EQ(game.Text("Dialogs", "SceneObjectOf", {Arg(box)}), "提示:True");
   Kavra::Core::MessageBox::CloseAll();
-  EXPECT_EQ(game.Text("Dialogs", "SceneObjectOf", {Arg(box)}), "提示:False") << "a closed dialog keeps its hidden object";
+  EXPECT_EQ(game.Text("Dialogs", "SceneObjectOf", {Arg(box)}), "提示:False")
+      << "a closed dialog keeps its hidden object";
   Kavra::Core::MessageBox::Dispose();
   EXPECT_EQ(game.Text("Dialogs", "SceneObjectOf", {Arg(box)}), "null");
 }

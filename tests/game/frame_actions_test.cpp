@@ -51,7 +51,8 @@ class FrameActions : public ::testing::Test {
   }
   // A timer that notes "<name>@<step>" at every step it updates.
   int Ticker(const std::string& name, float time = 1.0f, bool canPause = true) {
-    return m().CreateTimer(time, nullptr, canPause, [this, name](int) { events.push_back(name + "@" + std::to_string(step)); }, 1);
+    return m().CreateTimer(
+        time, nullptr, canPause, [this, name](int) { events.push_back(name + "@" + std::to_string(step)); }, 1);
   }
   int step = 0;
   std::vector<std::string> events;
@@ -80,7 +81,8 @@ TEST_F(FrameActions, AOneSecondMoveEndsOnStepFiftyAndCallsBackOnStepFiftyOne) {
   std::vector<int> updates;
   int calledBack = 0;
   const Vector3 end{1, 2, -3};
-  const int h = m().CreateMoveTo(&node, {0, 0, 0}, end, 1.0f, [&] { calledBack = step; }, [&] { updates.push_back(step); }, true);
+  const int h = m().CreateMoveTo(
+      &node, {0, 0, 0}, end, 1.0f, [&] { calledBack = step; }, [&] { updates.push_back(step); }, true);
   EXPECT_TRUE(updates.empty()) << "already at the start: no placement callback";
   Step(25);
   const float offset = 2.0f / 50.0f;
@@ -104,7 +106,8 @@ TEST_F(FrameActions, AOneSecondMoveEndsOnStepFiftyAndCallsBackOnStepFiftyOne) {
 TEST_F(FrameActions, ZeroTimesEndAtOnceAndAZeroTimerRunsItsCallbacksInsideCreate) {
   auto& node = Node({5, 5, 0});
   int placed = 0, updated = 0, done = 0;
-  m().CreateMoveTo(&node, {1, 1, 0}, {9, 9, 0}, 0, [&] { done = step; }, [&] { ++updated; }, true);
+  m().CreateMoveTo(
+      &node, {1, 1, 0}, {9, 9, 0}, 0, [&] { done = step; }, [&] { ++updated; }, true);
   placed = updated;
   EXPECT_EQ(placed, 1) << "moved to the start, the update callback runs once inside Create";
   EXPECT_EQ(node.Position(), (Vector3{1, 1, 0}));
@@ -114,7 +117,10 @@ TEST_F(FrameActions, ZeroTimesEndAtOnceAndAZeroTimerRunsItsCallbacksInsideCreate
   EXPECT_EQ(node.Position(), (Vector3{1, 1, 0})) << "no update and no end update";
 
   std::vector<std::string> order;
-  EXPECT_EQ(m().CreateTimer(0, [&] { order.push_back("end"); }, true, [&](int n) { order.push_back("update " + std::to_string(n)); }, 1), 0);
+  EXPECT_EQ(
+      m().CreateTimer(
+          0, [&] { order.push_back("end"); }, true, [&](int n) { order.push_back("update " + std::to_string(n)); }, 1),
+      0);
   EXPECT_EQ(order, (std::vector<std::string>{"end", "update 0"}));
 }
 
@@ -124,13 +130,17 @@ TEST_F(FrameActions, RepeatCountsRunTheirPeriods) {
     std::vector<int> callbackSteps;  // within the first 40 steps, with periods of 4 steps
     bool liveAfter;
   };
-  const Case cases[] = {{3, {4, 8, 12}, false}, {0, {4, 8, 12, 16, 20, 24, 28, 32, 36, 40}, true},
-                        {-1, {4, 8, 12, 16, 20, 24, 28, 32, 36, 40}, true}, {-2, {4}, false}, {1, {4}, false}};
+  const Case cases[] = {{3, {4, 8, 12}, false},
+                        {0, {4, 8, 12, 16, 20, 24, 28, 32, 36, 40}, true},
+                        {-1, {4, 8, 12, 16, 20, 24, 28, 32, 36, 40}, true},
+                        {-2, {4}, false},
+                        {1, {4}, false}};
   for (const Case& c : cases) {
     m().ResetForTests();
     step = 0;
     std::vector<int> calls;
-    const int h = m().CreateRepeatTimer(0.06f, [&] { calls.push_back(step); }, c.count, true);
+    const int h = m().CreateRepeatTimer(
+        0.06f, [&] { calls.push_back(step); }, c.count, true);
     ASSERT_EQ(m().Find(h)->FrameNum, 3);
     Step(40);
     EXPECT_EQ(calls, c.callbackSteps) << "count " << c.count;
@@ -146,7 +156,8 @@ TEST_F(FrameActions, FrameSpacingUpdatesOnEveryNthStepOnly) {
   for (const Case& c : {Case{5, {5, 10}}, Case{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, Case{0, {}}, Case{12, {}}}) {
     m().ResetForTests();
     std::vector<int> seen;
-    const int h = m().CreateTimer(0.24f, nullptr, true, [&](int n) { seen.push_back(n); }, c.frameSpace);
+    const int h = m().CreateTimer(
+        0.24f, nullptr, true, [&](int n) { seen.push_back(n); }, c.frameSpace);
     ASSERT_EQ(m().Find(h)->FrameNum, 12);
     Step(14);
     EXPECT_EQ(seen, c.updates) << "frame space " << c.frameSpace;
@@ -215,16 +226,20 @@ TEST_F(FrameActions, AnActionAddedAfterARemovalTakesTheFreedPlace) {
 
 TEST_F(FrameActions, ChangesDuringAPassFollowTheirRules) {
   int c = 0, late = 0;
-  m().CreateTimer(1.0f, nullptr, true, [&](int n) {
-    events.push_back("A@" + std::to_string(step));
-    if (n == 1) {
-      m().RemoveActionByHandle(c);
-      late = Ticker("E");
-    }
-  }, 1);
+  m().CreateTimer(
+      1.0f, nullptr, true,
+      [&](int n) {
+        events.push_back("A@" + std::to_string(step));
+        if (n == 1) {
+          m().RemoveActionByHandle(c);
+          late = Ticker("E");
+        }
+      },
+      1);
   c = Ticker("C");
   Step();
-  EXPECT_EQ(events, std::vector<std::string>{"A@1"}) << "C, marked during the pass, is not stepped later in it; E waits";
+  EXPECT_EQ(events, std::vector<std::string>{"A@1"})
+      << "C, marked during the pass, is not stepped later in it; E waits";
   EXPECT_TRUE(m().CheckHandle(late));
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"A@1", "A@2", "E@2"}));
@@ -234,7 +249,8 @@ TEST_F(FrameActions, ACurveFlightReportsThePositionBeforeEachMove) {
   auto& node = Node({7, 7, 7});
   std::vector<Vector2> reported;
   const Vector3 start{0, 0, 0}, end{4, 0, 0}, c1{2, 4, 0};
-  m().CreateBessel1(&node, start, end, c1, 0.1f, nullptr, [&](Vector2 v) { reported.push_back(v); }, true);
+  m().CreateBessel1(
+      &node, start, end, c1, 0.1f, nullptr, [&](Vector2 v) { reported.push_back(v); }, true);
   EXPECT_EQ(node.Position(), start) << "placed at the start at once";
   std::vector<Vector3> positions;
   for (int i = 0; i < 4; ++i) {
@@ -278,9 +294,11 @@ TEST_F(FrameActions, MovesByDirectionCoverTheirLengthAndRefuseAZeroDirection) {
 
 TEST_F(FrameActions, AThrowingActionDoesNotStarveTheOnesAfterIt) {
   Engine::ScopedLogCapture log;
-  m().CreateTimer(1.0f, nullptr, true, [](int) { throw Engine::Exception("first"); }, 1);
+  m().CreateTimer(
+      1.0f, nullptr, true, [](int) { throw Engine::Exception("first"); }, 1);
   Ticker("B");
-  m().CreateTimer(1.0f, nullptr, true, [](int) { throw Engine::Exception("second"); }, 1);
+  m().CreateTimer(
+      1.0f, nullptr, true, [](int) { throw Engine::Exception("second"); }, 1);
   Ticker("D");
   for (int i = 1; i <= 2; ++i) {
     try {

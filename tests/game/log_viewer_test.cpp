@@ -122,7 +122,8 @@ class LogViewerTest : public ::testing::Test {
   }
 
   std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>(10.0);
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("kavra-log-viewer-" + std::to_string(::getpid()));
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("kavra-log-viewer-" + std::to_string(::getpid()));
   std::mutex outputMutex;
   std::vector<std::string> output;
 };
@@ -367,10 +368,10 @@ TEST_F(LogViewerTest, TheDebugPageButtonsCallTheHooksWithItsFields) {
   EXPECT_EQ(viewer.fieldOutputStr, "42");
   EXPECT_EQ(Drawn("##funGroupStr").value, "42");
   Click("保存录像");
-  EXPECT_EQ(calls, (std::vector<std::string>{"fun HotUpdateScripts.Scripts.NewFight.Manager.BattleManager.Begin",
-                                             "list HotUpdateScripts.Scripts.NewFight.Manager.BattleManager",
-                                             "field HotUpdateScripts.Scripts.NewFight.Manager.BattleManager.round",
-                                             "save"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"fun HotUpdateScripts.Scripts.NewFight.Manager.BattleManager.Begin",
+                                      "list HotUpdateScripts.Scripts.NewFight.Manager.BattleManager",
+                                      "field HotUpdateScripts.Scripts.NewFight.Manager.BattleManager.round", "save"}));
   Click("退出");
   EXPECT_EQ(viewer.currentView, LogViewer::ReportView::Logs);
 }
@@ -447,7 +448,8 @@ TEST_F(LogViewerTest, ASecondViewerRemovesItsObject) {
   EXPECT_TRUE(Printed("tow manager is exists delete the second"));
   Engine::Debug::Log("still captured once");
   Frame();
-  EXPECT_EQ(Conditions(first.logs), (std::vector<std::string>{"tow manager is exists delete the second", "still captured once"}));
+  EXPECT_EQ(Conditions(first.logs),
+            (std::vector<std::string>{"tow manager is exists delete the second", "still captured once"}));
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST(MapGeometryTest, FootprintsAndTheirOccupancyAsAMultiset) {
   EXPECT_TRUE(CheckValid({0, 0}, data, occupancy));
   EXPECT_FALSE(CheckValid({1, 0}, data, occupancy)) << "blocked";
   EXPECT_FALSE(CheckValid({0, 1}, data, occupancy)) << "occupied";
-  for (Tile outside : {Tile{-1, 0}, Tile{2, 0}, Tile{0, 2}, Tile{0, -1}}) EXPECT_FALSE(CheckValid(outside, data, occupancy));
+  for (Tile outside : {Tile{-1, 0}, Tile{2, 0}, Tile{0, 2}, Tile{0, -1}})
+    EXPECT_FALSE(CheckValid(outside, data, occupancy));
 }
 
 // Three header lines, then the rows.
@@ -124,11 +125,12 @@ class MapEditorScene : public ::testing::Test {
         {"Assets/HotUpdateResources/DynamicCsv/RoleSkeleton.csv",
          Table({"11,rock,false,1,grey,0,1,0_0", "12,bush,false,1,green,0,1,0_0"})},
     };
-    Quillon::Framework::Utility::Readers::CsvReader::SetTextSource([tables](std::string_view key) -> std::optional<std::string> {
-      auto it = tables.find(std::string(key));
-      if (it == tables.end()) return std::nullopt;
-      return it->second;
-    });
+    Quillon::Framework::Utility::Readers::CsvReader::SetTextSource(
+        [tables](std::string_view key) -> std::optional<std::string> {
+          auto it = tables.find(std::string(key));
+          if (it == tables.end()) return std::nullopt;
+          return it->second;
+        });
     SceneObject::Create("Main Camera").AddComponent<Engine::Camera>().orthographicSize = 5.4f;
     SceneObject& host = SceneObject::Create("MapEditor");
     editor = &host.AddComponent<MapEditor>();
@@ -185,8 +187,10 @@ TEST_F(MapEditorScene, InitLaysTheGridAndTheMapsElements) {
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tile->Name(), "0_0");
   EXPECT_FLOAT_EQ(tile->GetTransform().Position().x, -9.3f);
-  EXPECT_EQ(tile->GetComponent<Engine::SpriteRenderer>()->sprite->name, MapEditorUtil::BlockedTile) << "row 0 is below row 2";
-  EXPECT_EQ(editor->MapDrawNode[7][4]->GetComponent<Engine::SpriteRenderer>()->sprite->name, MapEditorUtil::OccupiedTile);
+  EXPECT_EQ(tile->GetComponent<Engine::SpriteRenderer>()->sprite->name, MapEditorUtil::BlockedTile)
+      << "row 0 is below row 2";
+  EXPECT_EQ(editor->MapDrawNode[7][4]->GetComponent<Engine::SpriteRenderer>()->sprite->name,
+            MapEditorUtil::OccupiedTile);
   EXPECT_EQ(editor->MapDrawNode[8][4]->GetComponent<Engine::SpriteRenderer>()->sprite->name, MapEditorUtil::UsableTile);
 
   EXPECT_EQ(editor->tileOccList.Entries(),
@@ -239,7 +243,8 @@ TEST_F(MapEditorScene, ADraggedElementSnapsToTilesAndIsPlacedOnlyOnFreeOnes) {
   PointAt(editor->PointListToWorldPos({7, 8}, {}) + Vector2{0.1f, -0.2f});
   Step();
   EXPECT_EQ(listener->tileVec, (Tile{7, 8}));
-  EXPECT_FLOAT_EQ(dragged->GetTransform().Position().x, editor->PointListToWorldPos({7, 8}, {}).x) << "snapped to the centre";
+  EXPECT_FLOAT_EQ(dragged->GetTransform().Position().x, editor->PointListToWorldPos({7, 8}, {}).x)
+      << "snapped to the centre";
   listener->EndDrag();
   EXPECT_FALSE(listener->isDraging);
   EXPECT_EQ(editor->curDragGoContainer.Get(), nullptr);

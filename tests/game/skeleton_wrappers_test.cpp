@@ -216,7 +216,9 @@ TEST_F(SkeletonWrappers, TheInterfaceWrapperTakesItsMaterialAndGoesOnWithoutOne)
   EXPECT_TRUE((*log)->Contains("捕获异常"));
   EXPECT_EQ(hero.curSkinName, "red") << "the rest of the initialisation goes on";
 
-  SkeletonUIObject::LoadMaterial = [](std::string_view) -> std::string { throw Engine::Exception::InvalidOperation("x"); };
+  SkeletonUIObject::LoadMaterial = [](std::string_view) -> std::string {
+    throw Engine::Exception::InvalidOperation("x");
+  };
   EXPECT_THROW(hero.InitSkeleton(args), Engine::Exception) << "other failures propagate";
   hero.SetColor({0.5f, 0.5f, 0.5f, 1});
   EXPECT_EQ(hero.color, (Engine::Color{0.5f, 0.5f, 0.5f, 1}));

@@ -55,9 +55,10 @@ TEST_F(TablesTest, ToIntReadsBlanksAsZeroAndLogsWhatDoesNotParse) {
     int32_t value;
     bool logs;
   };
-  const Case cases[] = {{" 12 ", 12, false}, {"", 0, false},    {"   ", 0, false},        {"1.5", 0, true},
-                        {"-7\r", -7, false}, {"+3", 3, false},  {"2147483648", 0, true}, {"-2147483648", INT32_MIN, false},
-                        {"1 2", 0, true},    {"0x10", 0, true}, {"\t42\n", 42, false}};
+  const Case cases[] = {
+      {" 12 ", 12, false}, {"", 0, false},    {"   ", 0, false},       {"1.5", 0, true},
+      {"-7\r", -7, false}, {"+3", 3, false},  {"2147483648", 0, true}, {"-2147483648", INT32_MIN, false},
+      {"1 2", 0, true},    {"0x10", 0, true}, {"\t42\n", 42, false}};
   for (const Case& c : cases) {
     log->Clear();
     EXPECT_EQ(CustomerGenCsv::ToInt(c.cell), c.value) << "cell \"" << c.cell << "\"";
@@ -240,15 +241,26 @@ TEST_F(TablesTest, AFailingRowEndsTheParseKeepingTheRowsBeforeIt) {
   };
   auto roleKept = [](const BasicCsv& t) { return static_cast<const RoleSkeletonCsv&>(t).Count() == 1; };
   const Case cases[] = {
-      {"a duplicate key", [] { return std::make_unique<MapElementCsv>(); },
+      {"a duplicate key",
+       [] { return std::make_unique<MapElementCsv>(); },
        {kElementRow, "100,Other,1,1,1,1,1_1,,,,1,1,1,1,0,0,0", "101,Late,1,1,1,1,1_1,,,,1,1,1,1,0,0,0"},
-       "System.ArgumentException", elementKept},
-      {"a row of 16 cells", [] { return std::make_unique<MapElementCsv>(); },
-       {kElementRow, "102,Short,1,1,1,1,1_1,,,,1,1,1,1,0,0"}, "System.IndexOutOfRangeException", elementKept},
-      {"an empty IsUI cell", [] { return std::make_unique<RoleSkeletonCsv>(); },
-       {kRoleRow, "12,x,,4,green,1,1,0"}, "System.FormatException", roleKept},
-      {"a bad array item", [] { return std::make_unique<MapElementCsv>(); },
-       {kElementRow, "103,Bad,1,1,1,1,1_1,1||2,,,1,1,1,1,0,0,0"}, "System.FormatException", elementKept},
+       "System.ArgumentException",
+       elementKept},
+      {"a row of 16 cells",
+       [] { return std::make_unique<MapElementCsv>(); },
+       {kElementRow, "102,Short,1,1,1,1,1_1,,,,1,1,1,1,0,0"},
+       "System.IndexOutOfRangeException",
+       elementKept},
+      {"an empty IsUI cell",
+       [] { return std::make_unique<RoleSkeletonCsv>(); },
+       {kRoleRow, "12,x,,4,green,1,1,0"},
+       "System.FormatException",
+       roleKept},
+      {"a bad array item",
+       [] { return std::make_unique<MapElementCsv>(); },
+       {kElementRow, "103,Bad,1,1,1,1,1_1,1||2,,,1,1,1,1,0,0,0"},
+       "System.FormatException",
+       elementKept},
   };
   for (const Case& c : cases) {
     auto table = c.make();
@@ -259,7 +271,9 @@ TEST_F(TablesTest, AFailingRowEndsTheParseKeepingTheRowsBeforeIt) {
   }
   log->Clear();
   MapElementCsv unequal;
-  EXPECT_EQ(ThrownType([&] { unequal.Parse(TableText({kElementRow, "1,2"}), nullptr); }),
+  EXPECT_EQ(ThrownType([&] {
+              unequal.Parse(TableText({kElementRow, "1,2"}), nullptr);
+            }),
             "System.IndexOutOfRangeException");
   EXPECT_EQ(log->Count("数据长度不一致, 崩了"), 1u) << "the column check only warns, once per line";
 }
@@ -314,8 +328,10 @@ TEST(TableGenerator, EveryTypeTagGivesItsPropertyTypeAndConversion) {
       {"float[]", "ToFloatArray", {":Array:FLO", ":Array:float", "FLOAT[]", "[FLOAT]", "[Float]"}},
       {"bool", "bool.Parse", {":Bool", ":bool", "BOOL", "Bool"}},
       {"bool[]", "ToBoolArray", {":Array:Bool", ":Array:bool", "[BOOL]", "[Bool]"}},
-      {"string", "", {":Str", ":str", "STR", "STRING", "UNI:STR", "UNI:STRING", "UNI:Str", "UNI:String", "Uni:STR",
-                      "Uni:STRING", "Uni:Str", "Uni:String"}},
+      {"string",
+       "",
+       {":Str", ":str", "STR", "STRING", "UNI:STR", "UNI:STRING", "UNI:Str", "UNI:String", "Uni:STR", "Uni:STRING",
+        "Uni:Str", "Uni:String"}},
       {"string[]", "ToStringArray", {":Array:Str", "STRING[]", "STR[]", "[STRING]", "[STR]", "[Str]"}},
       {"Vector2", "ToVector2", {"V2", "Vec2", "Vector2"}},
       {"Vector2[]", "ToVector2Array", {":array:Vec2", "Vec2[]", "Vector2[]"}},

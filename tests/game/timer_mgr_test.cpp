@@ -74,8 +74,10 @@ TEST_F(TimerMgrTest, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
   TimerMgr& onGame = TimerMgr::GetTimerMgr("game");
   TimerMgr& onReal = TimerMgr::GetTimerMgr("real");
   int game = 0, real = 0;
-  onGame.StartTimer(1.0f, [&] { ++game; }, {}, false);
-  onReal.StartTimer(1.0f, [&] { ++real; }, {}, true);
+  onGame.StartTimer(
+      1.0f, [&] { ++game; }, {}, false);
+  onReal.StartTimer(
+      1.0f, [&] { ++real; }, {}, true);
   Engine::Time::SetTimeScale(0);
   for (int i = 0; i < 8; ++i) Frame();
   EXPECT_EQ(game, 0) << "time scale 0 holds game time";

@@ -156,9 +156,11 @@ TEST_F(WidgetTest, ACircleImageColoursItsRingByPercentAndHitsOnlyInsideIt) {
     Vector2 offset;
     bool hit;
   };
-  for (const Row& row : {Row{{0, 0}, true}, Row{{30, 30}, true}, Row{{45, 45}, false}, Row{{-49, 0}, true}, Row{{0, 60}, false}}) {
+  for (const Row& row :
+       {Row{{0, 0}, true}, Row{{30, 30}, true}, Row{{45, 45}, false}, Row{{-49, 0}, true}, Row{{0, 60}, false}}) {
     bool hit = false;
-    for (const auto& r : Engine::UI::Raycaster::RaycastAll(centre + row.offset)) hit = hit || r.graphic.Get() == &circle;
+    for (const auto& r : Engine::UI::Raycaster::RaycastAll(centre + row.offset))
+      hit = hit || r.graphic.Get() == &circle;
     EXPECT_EQ(hit, row.hit) << row.offset.x << "," << row.offset.y;
   }
 }
@@ -184,7 +186,8 @@ TEST_F(WidgetTest, ADragAcrossTheInnerScrollViewsDirectionMovesTheOuterOneOnly) 
   const Vector2 at = CenterOf(innerView);
   const Vector2 outerBefore = Engine::UI::UiTransformOf(outerContent)->AnchoredPosition();
   EventSystem::Drag(at, at + Vector2(120, 10), 4);
-  EXPECT_GT(Engine::UI::UiTransformOf(outerContent)->AnchoredPosition().x, outerBefore.x + 50) << "the outer view moved";
+  EXPECT_GT(Engine::UI::UiTransformOf(outerContent)->AnchoredPosition().x, outerBefore.x + 50)
+      << "the outer view moved";
   EXPECT_EQ(Engine::UI::UiTransformOf(innerContent)->AnchoredPosition(), Vector2(0, 0)) << "the inner one did not";
 
   const Vector2 outerAfter = Engine::UI::UiTransformOf(outerContent)->AnchoredPosition();

@@ -59,7 +59,8 @@ TEST_F(EffectsFacade, GameCodeCutsTheGuideHoleAndItsCallbackRunsOnARelease) {
   SceneObject& target = Box("Target", {200, 100}, {300, 150});
   SceneObject& size = Box("Size", {200, 100}, {600, 300});
   const Vector2 inHole{1160, 640};
-  EXPECT_EQ(game.Text("HotUpdateScripts.Effects.EffectUse", "Guide", {Face(&mask), Face(&target.GetTransform()), Face(&size.GetTransform())}),
+  EXPECT_EQ(game.Text("HotUpdateScripts.Effects.EffectUse", "Guide",
+                      {Face(&mask), Face(&target.GetTransform()), Face(&size.GetTransform())}),
             "hole around Target");
   EXPECT_FALSE(Taken(overlay, inHole));
   Engine::UI::Input::SetPrimaryButton(true);
@@ -96,7 +97,8 @@ TEST_F(EffectsFacade, GameCodeDrawsThePolygonInItsThreeForms) {
     std::vector<float> distances;
     float rotation;
   };
-  for (const Row& row : {Row{0, 6, {1, 1, 1, 1, 1, 1, 0}, 0}, Row{1, 4, {1, 0.5f, 1, 0.5f, 1}, 0}, Row{2, 3, {1, 1, 1, 1}, 90}}) {
+  for (const Row& row :
+       {Row{0, 6, {1, 1, 1, 1, 1, 1, 0}, 0}, Row{1, 4, {1, 0.5f, 1, 0.5f, 1}, 0}, Row{2, 3, {1, 1, 1, 1}, 90}}) {
     EXPECT_EQ(game.Text("HotUpdateScripts.Effects.EffectUse", "Polygon", {Face(&polygon), row.form}),
               "drawn " + std::to_string(row.form) + ", null refused");
     EXPECT_EQ(polygon.sides, row.sides);

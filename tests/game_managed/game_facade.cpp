@@ -19,9 +19,7 @@ namespace {
 
 class GameFacadeEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
-  }
+  void SetUp() override { Kavra::Startup::StartHost(KAVRA_MANAGED_DIR); }
 };
 
 [[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GameFacadeEnvironment);

@@ -17,7 +17,8 @@ class GameCode {
  public:
   explicit GameCode(const std::string& name = "game");
   // The text a static method of a fixture class returns ("Ns.Class", method name, arguments).
-  std::string Text(const std::string& type, const std::string& method, std::initializer_list<Runtime::Arg> args = {}) const;
+  std::string Text(const std::string& type, const std::string& method,
+                   std::initializer_list<Runtime::Arg> args = {}) const;
   Runtime::ObjectRef Call(const std::string& type, const std::string& method,
                           std::initializer_list<Runtime::Arg> args = {}) const;
   Runtime::Domain& Domain() const { return *domain_; }

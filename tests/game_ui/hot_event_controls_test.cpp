@@ -23,21 +23,31 @@ class HotEventControls : public HotEventWorld {};
 TEST_F(HotEventControls, EachControlCallsItsMethodsThroughTheEventSystemOnceTheBindingIsGone) {
   const Engine::Vector2 ok{-600, 300}, toggle{-300, 300}, slider{0, 300}, trigger{300, 300}, field{600, 300};
   Json pick = Event("host", "Pick", Json::array({Value("System.Int32", "5"), Value("System.String", "abc")}));
-  LoadScene("Menu", Json::array({Canvas(Json::array(
-                        {Host("Host", "host"),
-                         Widget("Ok", ok, {{{"type", "Kavra.Zell.Runtime.UI.Button"}, {"settings", {{"hotEvents", {pick, Event("host", "Press")}}}}}}),
-                         Widget("Sound", toggle, {{{"type", "Kavra.Zell.Runtime.UI.Toggle"}, {"settings", {{"hotEvents", {Event("host", "Switch")}}}}}}),
-                         Widget("Volume", slider,
-                                {{{"type", "Kavra.Zell.Runtime.UI.Slider"},
-                                  {"settings", {{"minValue", 0}, {"maxValue", 10}, {"hotEvents", {Event("host", "Slide")}}}}}}),
-                         Widget("Area", trigger,
-                                {{{"type", "Kavra.Zell.Runtime.UI.EventTrigger"}, {"settings", {{"PointerClickEvents", {Event("host", "Press")}}}}}}),
-                         Widget("Name", field,
-                                {{{"type", "Kavra.Zell.Runtime.UI.InputField"},
-                                  {"settings", {{"hotOnValueChanged", {Event("host", "Typed")}}, {"hotOnEndEdit", {Event("host", "Ended")}}}}}}),
-                         Widget("Quality", {0, -300},
-                                {{{"type", "Kavra.Zell.Runtime.UI.Dropdown"},
-                                  {"settings", {{"options", {"low", "mid", "high"}}, {"hotEvents", {Event("host", "Choose"), Event("host", "Count")}}}}}})}))}));
+  LoadScene(
+      "Menu",
+      Json::array({Canvas(Json::array(
+          {Host("Host", "host"),
+           Widget("Ok", ok,
+                  {{{"type", "Kavra.Zell.Runtime.UI.Button"},
+                    {"settings", {{"hotEvents", {pick, Event("host", "Press")}}}}}}),
+           Widget(
+               "Sound", toggle,
+               {{{"type", "Kavra.Zell.Runtime.UI.Toggle"}, {"settings", {{"hotEvents", {Event("host", "Switch")}}}}}}),
+           Widget("Volume", slider,
+                  {{{"type", "Kavra.Zell.Runtime.UI.Slider"},
+                    {"settings", {{"minValue", 0}, {"maxValue", 10}, {"hotEvents", {Event("host", "Slide")}}}}}}),
+           Widget("Area", trigger,
+                  {{{"type", "Kavra.Zell.Runtime.UI.EventTrigger"},
+                    {"settings", {{"PointerClickEvents", {Event("host", "Press")}}}}}}),
+           Widget("Name", field,
+                  {{{"type", "Kavra.Zell.Runtime.UI.InputField"},
+                    {"settings",
+                     {{"hotOnValueChanged", {Event("host", "Typed")}}, {"hotOnEndEdit", {Event("host", "Ended")}}}}}}),
+           Widget("Quality", {0, -300},
+                  {{{"type", "Kavra.Zell.Runtime.UI.Dropdown"},
+                    {"settings",
+                     {{"options", {"low", "mid", "high"}},
+                      {"hotEvents", {Event("host", "Choose"), Event("host", "Count")}}}}}})}))}));
   StartBinding();
   ASSERT_NE(Object("Canvas/Host").GetComponent<Kavra::Core::ClassBind>(), nullptr);
   Object("Canvas/Ok").GetComponent<HotUI::Button>()->Click();
@@ -81,18 +91,22 @@ TEST_F(HotEventControls, EachControlCallsItsMethodsThroughTheEventSystemOnceTheB
 
 TEST_F(HotEventControls, ConfiguredArgumentsAreCheckedWithTheirTexts) {
   Json events = Json::array({
-      Event("host", "Pick", Json::array({Value("System.Int32", "5"), Value("System.String", "abc"), Value("System.Int32", "9")})),
+      Event("host", "Pick",
+            Json::array({Value("System.Int32", "5"), Value("System.String", "abc"), Value("System.Int32", "9")})),
       Event("host", "Pick", Json::array({Value("System.Int32", "1")})),
       Event("host", "Count", Json::array({Value("System.Int32", "many")})),
       Event("host", "Feel", Json::array({{{"enumVal", "Calm"}, {"enumActualVal", 3}}})),
       Event("host", "Place", Json::array({{{"obj", {{"id", "host"}}}}})),
-      Event("host", "Shape", Json::array({{{"v3", {1, 2, 3}}}, {{"c", {0.5, 0.25, 1}}}, Value("System.Int64", "9000000000")})),
+      Event("host", "Shape",
+            Json::array({{{"v3", {1, 2, 3}}}, {{"c", {0.5, 0.25, 1}}}, Value("System.Int64", "9000000000")})),
       Event("host", "Vanished", Json::array({Value("System.Int32", "1")})),
       Event("host", "Press"),
   });
-  LoadScene("Checks", Json::array({Canvas(Json::array(
-                          {Host("Host", "host"),
-                           Widget("Bad", {0, 0}, {{{"type", "Kavra.Zell.Runtime.UI.Button"}, {"settings", {{"hotEvents", events}}}}})}))}));
+  LoadScene(
+      "Checks",
+      Json::array({Canvas(Json::array({Host("Host", "host"), Widget("Bad", {0, 0},
+                                                                    {{{"type", "Kavra.Zell.Runtime.UI.Button"},
+                                                                      {"settings", {{"hotEvents", events}}}}})}))}));
   StartBinding();
   Steps(3);
   Click(Screen({0, 0}));
@@ -102,7 +116,9 @@ TEST_F(HotEventControls, ConfiguredArgumentsAreCheckedWithTheirTexts) {
   EXPECT_EQ(world.Count("Pick的参数共2个，面板下配置了3个，将忽略多出来的参数"), 1);
   EXPECT_EQ(world.Count("Pick的参数共2个，面板下仅配置了1个，可能会出错"), 1);
   EXPECT_EQ(world.Count("对Bad的Button添加Count方法出错：该方法配置的count参数有问题，自动将该参数赋值为null"), 1);
-  EXPECT_EQ(world.Count("对Bad的Button添加Count方法出错：该方法配置的count参数有问题，应该是System.Int32，配置的值是null，自动将参数赋值为null"), 1);
+  EXPECT_EQ(world.Count("对Bad的Button添加Count方法出错：该方法配置的count参数有问题，应该是System."
+                        "Int32，配置的值是null，自动将参数赋值为null"),
+            1);
   EXPECT_GE(world.Count("Vanished"), 1) << "the missing method is logged";
   EXPECT_EQ(world.Count("Feel"), 0) << "an enumeration parameter is not type-checked";
 }
@@ -110,27 +126,34 @@ TEST_F(HotEventControls, ConfiguredArgumentsAreCheckedWithTheirTexts) {
 TEST_F(HotEventControls, AnEventTriggerNamesTheEventKindInItsMessages) {
   Json events = Json::array({Event("host", "Count", Json::array({Value("System.Int32", "x")}))});
   LoadScene("Trigger", Json::array({Canvas(Json::array(
-                           {Host("Host", "host"),
-                            Widget("Pad", {0, 0}, {{{"type", "Kavra.Zell.Runtime.UI.EventTrigger"}, {"settings", {{"PointerDownEvents", events}}}}})}))}));
+                           {Host("Host", "host"), Widget("Pad", {0, 0},
+                                                         {{{"type", "Kavra.Zell.Runtime.UI.EventTrigger"},
+                                                           {"settings", {{"PointerDownEvents", events}}}}})}))}));
   StartBinding();
   Steps(3);
   Click(Screen({0, 0}));
   EXPECT_EQ(Calls(), "Count 0");
   EXPECT_EQ(world.Count("对Pad的PointerDown添加Count方法出错：该方法配置的count参数有问题，自动将该参数赋值为null"), 1);
-  EXPECT_EQ(world.Count("对Pad的PointerDown添加Count方法出错：该方法配置的count参数有问题，应该是System.Int32，配置的值是null，自动将参数赋值为null"), 1);
+  EXPECT_EQ(world.Count("对Pad的PointerDown添加Count方法出错：该方法配置的count参数有问题，应该是System."
+                        "Int32，配置的值是null，自动将参数赋值为null"),
+            1);
 }
 
 TEST_F(HotEventControls, EventsThatNameNothingAreSkippedSilently) {
-  Json events = Json::array({Event("host", "Press", nullptr, ""), Event("host", "Press", nullptr, "HotUpdateScripts.Ui.Other"),
-                             Event("host", ""), Event("host", "Press")});
+  Json events =
+      Json::array({Event("host", "Press", nullptr, ""), Event("host", "Press", nullptr, "HotUpdateScripts.Ui.Other"),
+                   Event("host", ""), Event("host", "Press")});
   events[0]["className"] = "";
-  LoadScene("Quiet", Json::array({Canvas(Json::array(
-                         {Host("Host", "host"),
-                          Widget("Ok", {0, 0}, {{{"type", "Kavra.Zell.Runtime.UI.Button"}, {"settings", {{"hotEvents", events}}}}})}))}));
+  LoadScene(
+      "Quiet",
+      Json::array({Canvas(Json::array({Host("Host", "host"), Widget("Ok", {0, 0},
+                                                                    {{{"type", "Kavra.Zell.Runtime.UI.Button"},
+                                                                      {"settings", {{"hotEvents", events}}}}})}))}));
   StartBinding();
   Steps(3);
   auto* button = Object("Canvas/Ok").GetComponent<HotUI::Button>();
-  EXPECT_EQ(button->OnClick().Count(), 1u) << "an empty class, a class with no instance there and an empty method are not wired";
+  EXPECT_EQ(button->OnClick().Count(), 1u)
+      << "an empty class, a class with no instance there and an empty method are not wired";
   Click(Screen({0, 0}));
   EXPECT_EQ(Calls(), "Press");
   EXPECT_TRUE(world.Errors().empty()) << world.Errors().front();
@@ -138,9 +161,11 @@ TEST_F(HotEventControls, EventsThatNameNothingAreSkippedSilently) {
 
 TEST_F(HotEventControls, AnEventWhoseBindingIsNeverProcessedWaitsAndTheWakeOutsidePlayChangesNothing) {
   Json waiting = Json::array({Event("host", "Press")});
-  LoadScene("Waiting", Json::array({Canvas(Json::array(
-                           {Host("Host", "host"),
-                            Widget("Ok", {0, 0}, {{{"type", "Kavra.Zell.Runtime.UI.Button"}, {"settings", {{"hotEvents", waiting}}}}})}))}));
+  LoadScene(
+      "Waiting",
+      Json::array({Canvas(Json::array({Host("Host", "host"), Widget("Ok", {0, 0},
+                                                                    {{{"type", "Kavra.Zell.Runtime.UI.Button"},
+                                                                      {"settings", {{"hotEvents", waiting}}}}})}))}));
   Steps(20);  // no binding manager: the binding stays
   EXPECT_EQ(Object("Canvas/Ok").GetComponent<HotUI::Button>()->OnClick().Count(), 0u);
 

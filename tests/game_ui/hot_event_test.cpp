@@ -29,11 +29,12 @@ TEST_F(HotEventData, GetValTakesTheFirstRuleThatAppliesToTheType) {
     std::function<void(ObjectRef)> check;
   };
   const Case cases[] = {
-      {"bool reads b, not the text",
-       [](Parameter& p) { p.Type = "System.Boolean", p.b = true, p.value = "false"; },
+      {"bool reads b, not the text", [](Parameter& p) { p.Type = "System.Boolean", p.b = true, p.value = "false"; },
        [](ObjectRef v) { EXPECT_TRUE(v.Unbox<bool>()); }},
       {"an enumeration reads the number, not the name",
-       [](Parameter& p) { p.Type = "HotUpdateScripts.Ui.Mood", p.enumVal = "Calm", p.enumActualVal = 7, p.value = "3"; },
+       [](Parameter& p) {
+         p.Type = "HotUpdateScripts.Ui.Mood", p.enumVal = "Calm", p.enumActualVal = 7, p.value = "3";
+       },
        [](ObjectRef v) {
          EXPECT_EQ(v.ClassName(), "HotUpdateScripts.Ui.Mood");
          EXPECT_EQ(v.Unbox<int32_t>(), 7);
@@ -44,13 +45,22 @@ TEST_F(HotEventData, GetValTakesTheFirstRuleThatAppliesToTheType) {
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<float>(), 0.5f); }},
       {"a text is the text", [](Parameter& p) { p.Type = "System.String", p.value = "你好"; },
        [](ObjectRef v) { EXPECT_EQ(v.Utf8(), "你好"); }},
-      {"a vector reads v2", [](Parameter& p) { p.Type = "Engine.Vector2", p.v2 = {1, -2}, p.value = "9"; },
+      {"a vector reads v2",
+       [](Parameter& p) {
+         p.Type = "Engine.Vector2", p.v2 = {1, -2}, p.value = "9";
+       },
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Vector2>(), Engine::Vector2(1, -2)); }},
-      {"a colour reads c", [](Parameter& p) { p.Type = "Engine.Color", p.c = {0.1f, 0.2f, 0.3f, 0.4f}; },
+      {"a colour reads c",
+       [](Parameter& p) {
+         p.Type = "Engine.Color", p.c = {0.1f, 0.2f, 0.3f, 0.4f};
+       },
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Color>(), Engine::Color(0.1f, 0.2f, 0.3f, 0.4f)); }},
       {"a layer mask reads lm", [](Parameter& p) { p.Type = "Engine.LayerMask", p.lm.value = 5; },
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::LayerMask>().value, 5); }},
-      {"a rect reads r", [](Parameter& p) { p.Type = "Engine.Rect", p.r = {1, 2, 3, 4}; },
+      {"a rect reads r",
+       [](Parameter& p) {
+         p.Type = "Engine.Rect", p.r = {1, 2, 3, 4};
+       },
        [](ObjectRef v) { EXPECT_EQ(v.Unbox<Engine::Rect>(), Engine::Rect(1, 2, 3, 4)); }},
       {"an engine object reads obj", [&](Parameter& p) { p.Type = "Engine.SceneObject", p.obj = &target; },
        [&](ObjectRef v) { EXPECT_EQ(Runtime::SceneObjectOf(v), &target); }},
@@ -108,8 +118,8 @@ TEST_F(HotEventData, EachKindOfEventListsTheMethodsItMayCall) {
   using Info = HotEventSupport::MethodInfo;
   const Info one_int{"A", false, {{"System.Int32", "i"}}}, one_text{"B", false, {{"System.String", "s"}}},
       one_float{"C", false, {{"System.Single", "f"}}}, one_bool{"D", false, {{"System.Boolean", "b"}}},
-      one_double{"E", false, {{"System.Double", "d"}}}, two_bools{"F", false, {{"System.Boolean", "a"}, {"System.Boolean", "b"}}},
-      none{"G", false, {}};
+      one_double{"E", false, {{"System.Double", "d"}}},
+      two_bools{"F", false, {{"System.Boolean", "a"}, {"System.Boolean", "b"}}}, none{"G", false, {}};
   struct Case {
     const HotEventBase& event;
     std::vector<bool> accepts;  // one_int, one_text, one_float, one_bool, one_double, two_bools, none
@@ -129,7 +139,8 @@ TEST_F(HotEventData, EachKindOfEventListsTheMethodsItMayCall) {
   const Info* methods[] = {&one_int, &one_text, &one_float, &one_bool, &one_double, &two_bools, &none};
   for (const Case& c : cases)
     for (size_t m = 0; m < std::size(methods); ++m)
-      EXPECT_EQ(c.event.MethodRequirement(*methods[m]), c.accepts[m]) << typeid(c.event).name() << " and " << methods[m]->name;
+      EXPECT_EQ(c.event.MethodRequirement(*methods[m]), c.accepts[m])
+          << typeid(c.event).name() << " and " << methods[m]->name;
 
   toggle.className = "HotUpdateScripts.Ui.Menu";
   EXPECT_EQ(Sorted(toggle.Methods()), (std::vector<std::string>{"Flag", "Hidden", "Switch"}))
@@ -193,22 +204,45 @@ TEST_F(HotEventData, CheckParamKeepsTheArgumentsInStepWithTheMethod) {
     std::vector<std::tuple<std::string, std::string, std::string>> expected;  // type, name, value
   };
   const Case cases[] = {
-      {"the same types keep their values and take the method's names", "HotUpdateScripts.Ui.Menu", "Pick",
+      {"the same types keep their values and take the method's names",
+       "HotUpdateScripts.Ui.Menu",
+       "Pick",
        {Stored("System.Int32", "old", "5"), Stored("System.String", "x", "abc")},
        {{"System.Int32", "count", "5"}, {"System.String", "name", "abc"}}},
-      {"a changed type gets a fresh entry", "HotUpdateScripts.Ui.Menu", "Pick",
+      {"a changed type gets a fresh entry",
+       "HotUpdateScripts.Ui.Menu",
+       "Pick",
        {Stored("System.Int32", "count", "5"), Stored("System.Single", "name", "0.5")},
        {{"System.Int32", "count", "5"}, {"System.String", "name", ""}}},
-      {"missing entries are appended", "HotUpdateScripts.Ui.Menu", "Pick", {},
+      {"missing entries are appended",
+       "HotUpdateScripts.Ui.Menu",
+       "Pick",
+       {},
        {{"System.Int32", "count", ""}, {"System.String", "name", ""}}},
-      {"extra entries are cut", "HotUpdateScripts.Ui.Menu", "Count",
-       {Stored("System.Int32", "count", "5"), Stored("System.String", "name", "abc")}, {{"System.Int32", "count", "5"}}},
-      {"an entry without a type is replaced", "HotUpdateScripts.Ui.Menu", "Count", {Stored("", "count", "5")},
+      {"extra entries are cut",
+       "HotUpdateScripts.Ui.Menu",
+       "Count",
+       {Stored("System.Int32", "count", "5"), Stored("System.String", "name", "abc")},
+       {{"System.Int32", "count", "5"}}},
+      {"an entry without a type is replaced",
+       "HotUpdateScripts.Ui.Menu",
+       "Count",
+       {Stored("", "count", "5")},
        {{"System.Int32", "count", ""}}},
-      {"an unknown method leaves the list", "HotUpdateScripts.Ui.Menu", "Vanished", {Stored("System.Int32", "a", "1")},
+      {"an unknown method leaves the list",
+       "HotUpdateScripts.Ui.Menu",
+       "Vanished",
+       {Stored("System.Int32", "a", "1")},
        {{"System.Int32", "a", "1"}}},
-      {"an unknown class leaves the list", "No.Such", "Pick", {Stored("System.Int32", "a", "1")}, {{"System.Int32", "a", "1"}}},
-      {"an empty method leaves the list", "HotUpdateScripts.Ui.Menu", "", {Stored("System.Int32", "a", "1")},
+      {"an unknown class leaves the list",
+       "No.Such",
+       "Pick",
+       {Stored("System.Int32", "a", "1")},
+       {{"System.Int32", "a", "1"}}},
+      {"an empty method leaves the list",
+       "HotUpdateScripts.Ui.Menu",
+       "",
+       {Stored("System.Int32", "a", "1")},
        {{"System.Int32", "a", "1"}}},
   };
   for (const Case& c : cases) {

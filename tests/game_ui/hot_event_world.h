@@ -30,7 +30,8 @@
 namespace KavraTest {
 
 inline const std::vector<uint8_t>& UiFixtureDll() {
-  static const std::vector<uint8_t> bytes = ReadAll(std::filesystem::path(KAVRA_GAME_UI_FIXTURE_DIR) / "HotUpdateScripts.dll");
+  static const std::vector<uint8_t> bytes =
+      ReadAll(std::filesystem::path(KAVRA_GAME_UI_FIXTURE_DIR) / "HotUpdateScripts.dll");
   return bytes;
 }
 
@@ -79,7 +80,9 @@ class HotEventWorld : public ::testing::Test {
     return *type;
   }
   // What the fixture's methods were called with since the last call, "|"-separated.
-  std::string Calls() const { return Type("HotUpdateScripts.Ui.Calls").FindMethod("Take", 0)->Invoke(nullptr, {}).Utf8(); }
+  std::string Calls() const {
+    return Type("HotUpdateScripts.Ui.Calls").FindMethod("Take", 0)->Invoke(nullptr, {}).Utf8();
+  }
 
   static Engine::SceneObject& Object(const std::string& path) {
     Engine::SceneObject* found = Engine::SceneObject::Find(path);
@@ -110,7 +113,10 @@ class HotEventWorld : public ::testing::Test {
   // A hot event on the host of that file id.
   static nlohmann::json Event(const std::string& host, const std::string& method, nlohmann::json parameters = nullptr,
                               const std::string& className = "HotUpdateScripts.Ui.Menu") {
-    nlohmann::json e = {{"classBind", {{"id", host}}}, {"sceneObject", {{"id", host}}}, {"className", className}, {"methodName", method}};
+    nlohmann::json e = {{"classBind", {{"id", host}}},
+                        {"sceneObject", {{"id", host}}},
+                        {"className", className},
+                        {"methodName", method}};
     if (!parameters.is_null()) e["complexParameters"] = std::move(parameters);
     return e;
   }

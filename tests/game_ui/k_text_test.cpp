@@ -35,7 +35,8 @@ class KTextTest : public Engine::Testing::EngineTest {
 };
 
 TEST_F(KTextTest, PunctuationIsOneCharacterOfThePattern) {
-  for (char16_t c : std::u16string(u"！？，。：；“”‘、￥·;+-#<>")) EXPECT_TRUE(KText::IsPunctuation(c)) << static_cast<int>(c);
+  for (char16_t c : std::u16string(u"！？，。：；“”‘、￥·;+-#<>"))
+    EXPECT_TRUE(KText::IsPunctuation(c)) << static_cast<int>(c);
   for (char16_t c : std::u16string(u"!?,.:—’a中 \u00A0")) EXPECT_FALSE(KText::IsPunctuation(c)) << static_cast<int>(c);
 }
 
@@ -60,7 +61,8 @@ TEST_F(KTextTest, CorrectionMovesTheLastOrdinaryCharacterDown) {
     KText& k = Make(50, "");
     EXPECT_EQ(KText::CorrectLineStarts(c.text, k.LayoutLines(c.text)), c.corrected);
   }
-  EXPECT_EQ(KText::CorrectLineStarts("ab，", {{0, 10, 0}, {-4, 10, -10}, {99, 10, -20}}), "ab，") << "starts out of range";
+  EXPECT_EQ(KText::CorrectLineStarts("ab，", {{0, 10, 0}, {-4, 10, -10}, {99, 10, -20}}), "ab，")
+      << "starts out of range";
 }
 
 TEST_F(KTextTest, SpacesBecomeNoBreakSpacesAndKeepTheWordTogether) {

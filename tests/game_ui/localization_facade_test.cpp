@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/class_bind_engine_objects.h"
 #include "content/asset_component.h"
 #include "content/asset_component_config.h"
 #include "engine/stored_settings.h"
 #include "engine/test_web_backend.h"
 #include "engine/web_request.h"
-#include "bridge/class_bind_engine_objects.h"
 #include "game/localization/i18n_manager.h"
 #include "game/localization/i18n_text.h"
 #include "game/localization/localization.h"
@@ -28,10 +28,12 @@ class LocalizationFace : public HotEventWorld {
     Kavra::Core::Localization::Reset();
     Framework::i18N::I18NManager::Reset();
     Kavra::Core::RegisterLocalizationComponents();
-    PackTables(world.AppFolder() / "src", world.AppFolder() / "Content",
-               {{std::string(Kavra::Core::Localization::CsvLoc), "key,zh-cn,en-us\ntitle,标题,Title\n"},
-                {std::string(Framework::i18N::I18NManager::CsvLoc), "key,zh_CN\nstring,string\nKey,C\nA,甲\ngreet,{0}和{1}\n"},
-                {std::string(Framework::i18N::I18NManager::CodeCsvLoc), "id,c,zh_CN\nint,string,string\nID,c,C\n101,x,代码一\n"}});
+    PackTables(
+        world.AppFolder() / "src", world.AppFolder() / "Content",
+        {{std::string(Kavra::Core::Localization::CsvLoc), "key,zh-cn,en-us\ntitle,标题,Title\n"},
+         {std::string(Framework::i18N::I18NManager::CsvLoc), "key,zh_CN\nstring,string\nKey,C\nA,甲\ngreet,{0}和{1}\n"},
+         {std::string(Framework::i18N::I18NManager::CodeCsvLoc),
+          "id,c,zh_CN\nint,string,string\nID,c,C\n101,x,代码一\n"}});
     Vessa::AssetComponentConfig::SetLocalBundlePath((world.AppFolder() / "Content").string());
     Vessa::AssetComponentConfig::SetHotfixPath((world.AppFolder() / "data").string());
     Vessa::AssetComponentConfig::DefaultBundlePackageName = "Main";
@@ -49,7 +51,10 @@ class LocalizationFace : public HotEventWorld {
   std::shared_ptr<Engine::TestWebBackend> web = std::make_shared<Engine::TestWebBackend>();
 
   std::string Use(const char* method, std::initializer_list<Runtime::Arg> args = {}) {
-    return Type("HotUpdateScripts.Ui.LocalizationUse").FindMethod(method, static_cast<int>(args.size()))->Invoke(nullptr, args).Utf8();
+    return Type("HotUpdateScripts.Ui.LocalizationUse")
+        .FindMethod(method, static_cast<int>(args.size()))
+        ->Invoke(nullptr, args)
+        .Utf8();
   }
 };
 

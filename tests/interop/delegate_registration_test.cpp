@@ -42,7 +42,8 @@ TEST(DelegateRegistration, EachStepRegistersItsShapesAndALaterConverterReplacesT
   };
   for (Owner owner : {
            Owner{"System.Predicate`1[Engine.SceneObject]", "Kavra.Core.RegisterDelegateConvertor"},
-           Owner{"System.EventHandler`1[System.Threading.Tasks.UnobservedTaskExceptionEventArgs]", "Kavra.Core.RegisterDelegateConvertor"},
+           Owner{"System.EventHandler`1[System.Threading.Tasks.UnobservedTaskExceptionEventArgs]",
+                 "Kavra.Core.RegisterDelegateConvertor"},
            Owner{"Engine.Events.EngineAction", "Kavra.Core.RegisterDelegateConvertor"},
            Owner{"Engine.Tweening.TweenCallback", "Kavra.Helper.DelegateConvertorRegister"},
            Owner{"System.Comparison`1[System.Int32]", "Kavra.Helper.DelegateConvertorRegister"},

@@ -73,73 +73,171 @@ struct Row {
 TEST_F(DelegateShapes, EveryRegisteredShapeIsCalledOnceWithItsArgumentsAndItsResultUnchanged) {
   const std::vector<Row> rows = {
       // The framework's callback types.
-      {"TextPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(std::string)>{d}("kavra")); }, "text kavra", "true"},
-      {"ThreadEntryWithState", [](ObjectRef d) { ManagedDelegate<void(std::string)>{d}("state"); return ""; }, "thread state", ""},
+      {"TextPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(std::string)>{d}("kavra")); }, "text kavra",
+       "true"},
+      {"ThreadEntryWithState",
+       [](ObjectRef d) {
+         ManagedDelegate<void(std::string)>{d}("state");
+         return "";
+       },
+       "thread state", ""},
       {"MessageHandler",
-       [&](ObjectRef d) { ManagedDelegate<void(std::string, ObjectRef)>{d}("socket", New("NewMessage", {"hi"})); return ""; },
+       [&](ObjectRef d) {
+         ManagedDelegate<void(std::string, ObjectRef)>{d}("socket", New("NewMessage", {"hi"}));
+         return "";
+       },
        "message socket hi", ""},
-      {"TextCallback", [](ObjectRef d) { ManagedDelegate<void(std::string)>{d}("你好"); return ""; }, "text 你好", ""},
-      {"BoolCallback", [](ObjectRef d) { ManagedDelegate<void(bool)>{d}(true); return ""; }, "bool True", ""},
-      {"WorkItem", [](ObjectRef d) { ManagedDelegate<void(int32_t)>{d}(9); return ""; }, "work 9", ""},
-      {"PlainCallback", [](ObjectRef d) { ManagedDelegate<void()>{d}(); return ""; }, "plain", ""},
-      {"FloatCallback", [](ObjectRef d) { ManagedDelegate<void(float)>{d}(0.1f); return ""; }, "float 0.1", ""},
+      {"TextCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(std::string)>{d}("你好");
+         return "";
+       },
+       "text 你好", ""},
+      {"BoolCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(bool)>{d}(true);
+         return "";
+       },
+       "bool True", ""},
+      {"WorkItem",
+       [](ObjectRef d) {
+         ManagedDelegate<void(int32_t)>{d}(9);
+         return "";
+       },
+       "work 9", ""},
+      {"PlainCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void()>{d}();
+         return "";
+       },
+       "plain", ""},
+      {"FloatCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(float)>{d}(0.1f);
+         return "";
+       },
+       "float 0.1", ""},
       {"UnhandledHandler",
-       [&](ObjectRef d) { ManagedDelegate<void(std::string, ObjectRef)>{d}("domain", New("NewUnhandled", {"lost"})); return ""; },
+       [&](ObjectRef d) {
+         ManagedDelegate<void(std::string, ObjectRef)>{d}("domain", New("NewUnhandled", {"lost"}));
+         return "";
+       },
        "unhandled domain lost", ""},
       {"EngineObjectPredicate",
        [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewSceneObject", {"Hero"}))); },
        "engine object Hero", "true"},
       {"ObjectPredicate", [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewPlainObject"))); },
        "object 1.2", "true"},
-      {"IntCallback", [](ObjectRef d) { ManagedDelegate<void(int32_t)>{d}(-7); return ""; }, "int -7", ""},
+      {"IntCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(int32_t)>{d}(-7);
+         return "";
+       },
+       "int -7", ""},
       {"JsonCallback",
-       [&](ObjectRef d) { ManagedDelegate<void(ObjectRef)>{d}(New("NewJson", {R"({"a":[1,2.5,"x"]})"})); return ""; },
+       [&](ObjectRef d) {
+         ManagedDelegate<void(ObjectRef)>{d}(New("NewJson", {R"({"a":[1,2.5,"x"]})"}));
+         return "";
+       },
        R"(json {"a":[1,2.5,"x"]})", ""},
-      {"ThreadEntry", [](ObjectRef d) { ManagedDelegate<void()>{d}(); return ""; }, "thread", ""},
-      {"CoroutinePredicate", [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewCoroutineAdaptor"))); },
+      {"ThreadEntry",
+       [](ObjectRef d) {
+         ManagedDelegate<void()>{d}();
+         return "";
+       },
+       "thread", ""},
+      {"CoroutinePredicate",
+       [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewCoroutineAdaptor"))); },
        "routine 3.4", "true"},
-      {"ComponentPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(nullptr)); }, "component none",
-       "true"},
+      {"ComponentPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(nullptr)); },
+       "component none", "true"},
       {"ElapsedHandler",
-       [&](ObjectRef d) { ManagedDelegate<void(std::string, ObjectRef)>{d}("timer", New("NewElapsed")); return ""; },
+       [&](ObjectRef d) {
+         ManagedDelegate<void(std::string, ObjectRef)>{d}("timer", New("NewElapsed"));
+         return "";
+       },
        "elapsed timer 2026-01-02T03:04:05", ""},
-      {"PairPredicate", [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewPair", {"k", 3}))); },
+      {"PairPredicate",
+       [&](ObjectRef d) {
+         return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewPair", {"k", 3})));
+       },
        "pair k=3", "true"},
       {"UnobservedHandler",
-       [&](ObjectRef d) { ManagedDelegate<void(std::string, ObjectRef)>{d}("task", New("NewUnobserved", {"faulted"})); return ""; },
+       [&](ObjectRef d) {
+         ManagedDelegate<void(std::string, ObjectRef)>{d}("task", New("NewUnobserved", {"faulted"}));
+         return "";
+       },
        "unobserved task faulted", ""},
       {"SceneObjectPredicate",
        [&](ObjectRef d) { return Text(ManagedDelegate<bool(ObjectRef)>{d}(New("NewSceneObject", {"Villain"}))); },
        "scene object Villain", "false"},
       {"SkeletonEventCallback",
        [&](ObjectRef d) {
-         ManagedDelegate<void(ObjectRef, ObjectRef)>{d}(New("NewTrackEntry", {"run"}), New("NewSkeletonEvent", {"step"}));
+         ManagedDelegate<void(ObjectRef, ObjectRef)>{d}(New("NewTrackEntry", {"run"}),
+                                                        New("NewSkeletonEvent", {"step"}));
          return "";
        },
        "skeleton run step 7", ""},
       {"LongComparison",
        [](ObjectRef d) { return std::to_string(ManagedDelegate<int32_t(int64_t, int64_t)>{d}(int64_t{1} << 40, 5)); },
        "compare 1099511627776 5", "1"},
-      {"LogCallback", [](ObjectRef d) { ManagedDelegate<void(std::string, std::string, int32_t)>{d}("msg", "trace", 2); return ""; },
+      {"LogCallback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(std::string, std::string, int32_t)>{d}("msg", "trace", 2);
+         return "";
+       },
        "log msg trace Warning", ""},
       // The project's callback types.
       {"ObjectComparison",
        [&](ObjectRef d) { return std::to_string(ManagedDelegate<int32_t(std::string, std::string)>{d}("a", "b")); },
        "compare a b", "-1"},
-      {"TweenDone", [](ObjectRef d) { ManagedDelegate<void()>{d}(); return ""; }, "tween", ""},
-      {"AsyncDone", [&](ObjectRef d) { ManagedDelegate<void(ObjectRef)>{d}(New("NewAsyncResult")); return ""; }, "async True", ""},
-      {"Vector2Callback", [](ObjectRef d) { ManagedDelegate<void(Engine::Vector2)>{d}(Engine::Vector2(1.5f, -2)); return ""; },
+      {"TweenDone",
+       [](ObjectRef d) {
+         ManagedDelegate<void()>{d}();
+         return "";
+       },
+       "tween", ""},
+      {"AsyncDone",
+       [&](ObjectRef d) {
+         ManagedDelegate<void(ObjectRef)>{d}(New("NewAsyncResult"));
+         return "";
+       },
+       "async True", ""},
+      {"Vector2Callback",
+       [](ObjectRef d) {
+         ManagedDelegate<void(Engine::Vector2)>{d}(Engine::Vector2(1.5f, -2));
+         return "";
+       },
        "vector2 1.5,-2", ""},
-      {"TimerComplete", [](ObjectRef d) { ManagedDelegate<void()>{d}(); return ""; }, "timer done", ""},
+      {"TimerComplete",
+       [](ObjectRef d) {
+         ManagedDelegate<void()>{d}();
+         return "";
+       },
+       "timer done", ""},
       {"IntComparison", [](ObjectRef d) { return std::to_string(ManagedDelegate<int32_t(int32_t, int32_t)>{d}(4, 4)); },
        "compare 4 4", "0"},
-      {"FloatSetter", [](ObjectRef d) { ManagedDelegate<void(float)>{d}(-0.25f); return ""; }, "set -0.25", ""},
-      {"TimerUpdate", [](ObjectRef d) { ManagedDelegate<void(float)>{d}(0.5f); return ""; }, "timer 0.5", ""},
-      {"LongPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(int64_t)>{d}(int64_t{3} << 32)); }, "long 12884901888",
-       "true"},
+      {"FloatSetter",
+       [](ObjectRef d) {
+         ManagedDelegate<void(float)>{d}(-0.25f);
+         return "";
+       },
+       "set -0.25", ""},
+      {"TimerUpdate",
+       [](ObjectRef d) {
+         ManagedDelegate<void(float)>{d}(0.5f);
+         return "";
+       },
+       "timer 0.5", ""},
+      {"LongPredicate", [](ObjectRef d) { return Text(ManagedDelegate<bool(int64_t)>{d}(int64_t{3} << 32)); },
+       "long 12884901888", "true"},
       {"Vector3Getter", [](ObjectRef d) { return Text(ManagedDelegate<Engine::Vector3()>{d}()); }, "get vector3",
        "1.500000 -2.000000 0.100000"},
-      {"Vector3Setter", [](ObjectRef d) { ManagedDelegate<void(Engine::Vector3)>{d}(Engine::Vector3(1, 2, 3)); return ""; },
+      {"Vector3Setter",
+       [](ObjectRef d) {
+         ManagedDelegate<void(Engine::Vector3)>{d}(Engine::Vector3(1, 2, 3));
+         return "";
+       },
        "set 1,2,3", ""},
       {"QuaternionGetter",
        [](ObjectRef d) {
@@ -148,38 +246,50 @@ TEST_F(DelegateShapes, EveryRegisteredShapeIsCalledOnceWithItsArgumentsAndItsRes
        },
        "get quaternion", "0.500000 0.500000"},
       {"QuaternionSetter",
-       [](ObjectRef d) { ManagedDelegate<void(Engine::Quaternion)>{d}(Engine::Quaternion(0, 0, 0, 1)); return ""; },
+       [](ObjectRef d) {
+         ManagedDelegate<void(Engine::Quaternion)>{d}(Engine::Quaternion(0, 0, 0, 1));
+         return "";
+       },
        "set 0,0,0,1", ""},
       {"ObjectIntPairComparison",
        [&](ObjectRef d) {
          return std::to_string(ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(New("NewObjectIntPair", {"a", 2}),
-                                                                                  New("NewObjectIntPair", {"b", 1})));
+                                                                                 New("NewObjectIntPair", {"b", 1})));
        },
        "compare [a, 2] [b, 1]", "1"},
       {"LongObjectPairComparison",
        [&](ObjectRef d) {
-         return std::to_string(ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(New("NewLongObjectPair", {int64_t{1}, "x"}),
-                                                                                  New("NewLongObjectPair", {int64_t{2}, "y"})));
+         return std::to_string(ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(
+             New("NewLongObjectPair", {int64_t{1}, "x"}), New("NewLongObjectPair", {int64_t{2}, "y"})));
        },
        "compare [1, x] [2, y]", "-1"},
       {"IntIntPairComparison",
        [&](ObjectRef d) {
-         return std::to_string(
-             ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(New("NewIntIntPair", {1, 5}), New("NewIntIntPair", {3, 3})));
+         return std::to_string(ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(New("NewIntIntPair", {1, 5}),
+                                                                                 New("NewIntIntPair", {3, 3})));
        },
        "compare [1, 5] [3, 3]", "0"},
       {"IntFloatPairComparison",
        [&](ObjectRef d) {
          return std::to_string(ManagedDelegate<int32_t(ObjectRef, ObjectRef)>{d}(New("NewIntFloatPair", {1, 0.5f}),
-                                                                                  New("NewIntFloatPair", {2, 0.25f})));
+                                                                                 New("NewIntFloatPair", {2, 0.25f})));
        },
        "compare 1=0.5 2=0.25", "1"},
-      {"Evaluator", [&](ObjectRef d) { return ManagedDelegate<std::string(ObjectRef)>{d}(New("NewMatch", {"level 42"})); },
+      {"Evaluator",
+       [&](ObjectRef d) { return ManagedDelegate<std::string(ObjectRef)>{d}(New("NewMatch", {"level 42"})); },
        "match 42", "<42>"},
-      {"TrackCallback", [&](ObjectRef d) { ManagedDelegate<void(ObjectRef)>{d}(New("NewTrackEntry", {"idle"})); return ""; },
+      {"TrackCallback",
+       [&](ObjectRef d) {
+         ManagedDelegate<void(ObjectRef)>{d}(New("NewTrackEntry", {"idle"}));
+         return "";
+       },
        "track 1 idle", ""},
-      {"VideoCallback", [&](ObjectRef d) { ManagedDelegate<void(ObjectRef)>{d}(New("NewVideoPlayer")); return ""; }, "video True",
-       ""},
+      {"VideoCallback",
+       [&](ObjectRef d) {
+         ManagedDelegate<void(ObjectRef)>{d}(New("NewVideoPlayer"));
+         return "";
+       },
+       "video True", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.factory);

@@ -40,8 +40,10 @@ std::string InteropDomain::RunChecks(const std::string& className) const {
 }
 
 InteropDomain LoadInteropFixture(const std::string& name) {
-  static const std::vector<std::byte> image = ReadFileBytes(std::string(KAVRA_INTEROP_FIXTURE_DIR) + "/HotUpdateScripts.dll");
-  static const std::vector<std::byte> symbols = ReadFileBytes(std::string(KAVRA_INTEROP_FIXTURE_DIR) + "/HotUpdateScripts.dll.mdb");
+  static const std::vector<std::byte> image =
+      ReadFileBytes(std::string(KAVRA_INTEROP_FIXTURE_DIR) + "/HotUpdateScripts.dll");
+  static const std::vector<std::byte> symbols =
+      ReadFileBytes(std::string(KAVRA_INTEROP_FIXTURE_DIR) + "/HotUpdateScripts.dll.mdb");
   InteropDomain fixture;
   fixture.domain = Runtime::Domain::Create(name);
   fixture.domain->LoadAssembly(image, symbols);

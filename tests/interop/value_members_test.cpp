@@ -61,6 +61,7 @@ TEST_F(ValueMembers, TwoComponentVectorsComputeAsTheEngine) {
   const Vector2 a(0.1f, -3.7f), b(2.25f, 1e-3f), tiny(1e-6f, 0);
   const Vector3 wide(4.5f, -0.3f, 7);
   const float d = 0.3f;
+  // clang-format off
   Expect({
       {"constructor", [&] { return Managed<Vector2>("V2New", {0.1f, -3.7f}); }, Show(Vector2(0.1f, -3.7f))},
       {"+", [&] { return Managed<Vector2>("V2Add", {a, b}); }, Show(a + b)},
@@ -84,11 +85,13 @@ TEST_F(ValueMembers, TwoComponentVectorsComputeAsTheEngine) {
       {"one", [&] { return Managed<Vector2>("V2One", {}); }, Show(Vector2::One())},
       {"zero", [&] { return Managed<Vector2>("V2Zero", {}); }, Show(Vector2::Zero())},
   });
+  // clang-format on
 }
 
 TEST_F(ValueMembers, ThreeComponentVectorsComputeAsTheEngine) {
   const Vector3 a(0.1f, -3.7f, 12.5f), b(2.25f, 1e-3f, -0.6f), tiny(1e-6f, 0, 0);
   const float d = 0.3f;
+  // clang-format off
   Expect({
       {"constructor", [&] { return Managed<Vector3>("V3New", {0.1f, -3.7f, 12.5f}); }, Show(a)},
       {"two-float constructor on an existing value", [&] { return Managed<Vector3>("V3NewOnExisting", {1.5f, 2.5f}); },
@@ -111,12 +114,14 @@ TEST_F(ValueMembers, ThreeComponentVectorsComputeAsTheEngine) {
       {"one", [&] { return Managed<Vector3>("V3One", {}); }, Show(Vector3::One())},
       {"zero", [&] { return Managed<Vector3>("V3Zero", {}); }, Show(Vector3::Zero())},
   });
+  // clang-format on
 }
 
 TEST_F(ValueMembers, QuaternionsComputeAsTheEngine) {
   const Quaternion p = Quaternion::Euler(30, -45, 10), q = Quaternion::Euler(-5, 120, 77);
   const Quaternion nearP(p.x + 1e-4f, p.y, p.z, p.w), farP(p.x + 3e-3f, p.y, p.z, p.w);
   const Vector3 v(0.1f, -3.7f, 12.5f), degrees(30, -45, 10);
+  // clang-format off
   Expect({
       {"constructor", [&] { return Managed<Quaternion>("QNew", {p.x, p.y, p.z, p.w}); }, Show(p)},
       {"q * q", [&] { return Managed<Quaternion>("QCompose", {p, q}); }, Show(p * q)},
@@ -134,6 +139,7 @@ TEST_F(ValueMembers, QuaternionsComputeAsTheEngine) {
        Show(Quaternion::Euler(degrees).EulerAngles())},
       {"identity", [&] { return Managed<Quaternion>("QIdentity", {}); }, Show(Quaternion::Identity())},
   });
+  // clang-format on
 }
 
 TEST_F(ValueMembers, EqualityUsesTheEnginesToleranceConstants) {

@@ -22,11 +22,19 @@ TEST(CsvText, LinesEndAtLineFeedsCarriageReturnsOrBoth) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a\nb", {"a", "b"}},       {"a\rb", {"a", "b"}},         {"a\r\nb", {"a", "b"}}, {"a\n", {"a"}},
-      {"a\r\n", {"a"}},           {"a\n\nb", {"a", "", "b"}},   {"", {}},               {"\n", {""}},
-      {"a\r\rb", {"a", "", "b"}}, {"a\n\r\nb", {"a", "", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\n", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"", {}},
+      {"\n", {""}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\r\nb", {"a", "", "b"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Strings(CsvText::SplitLines(c.text)), c.lines) << testing::PrintToString(std::string(c.text));
+  for (const Case& c : cases)
+    EXPECT_EQ(Strings(CsvText::SplitLines(c.text)), c.lines) << testing::PrintToString(std::string(c.text));
 }
 
 TEST(CsvText, CommasInsideQuotedCellsStayInTheCell) {
@@ -53,8 +61,14 @@ TEST(CsvText, CellValuesLoseTheirQuotesAndUndoubleInnerOnes) {
     const char* value;
   };
   const Case cases[] = {
-      {"", ""},           {"plain", "plain"}, {"\"x, y\"", "x, y"}, {"\"say \"\"hi\"\"\"", "say \"hi\""},
-      {"a\"\"b", "a\"b"}, {"\"", ""},         {"\"\"", ""},         {"\"\"\"\"", "\""},
+      {"", ""},
+      {"plain", "plain"},
+      {"\"x, y\"", "x, y"},
+      {"\"say \"\"hi\"\"\"", "say \"hi\""},
+      {"a\"\"b", "a\"b"},
+      {"\"", ""},
+      {"\"\"", ""},
+      {"\"\"\"\"", "\""},
       {"\"open", "\"open"},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvText::ExactValue(c.cell), c.value) << c.cell;
@@ -67,9 +81,9 @@ TEST(TextFormat, ArgumentsFillTheFormatAndAMisfitGivesNone) {
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"{0} and {1}", "x and y"}, {"{1}{0}{1}", "yxy"},   {"no items", "no items"}, {"{{0}} {0}", "{0} x"},
-      {"{0,3}|", "  x|"},         {"{0,-3}|", "x  |"},    {"{0:N2}", "x"},          {"{ 1 }", "y"},
-      {"{2}", std::nullopt},      {"{0", std::nullopt},   {"}", std::nullopt},      {"{a}", std::nullopt},
+      {"{0} and {1}", "x and y"}, {"{1}{0}{1}", "yxy"},    {"no items", "no items"}, {"{{0}} {0}", "{0} x"},
+      {"{0,3}|", "  x|"},         {"{0,-3}|", "x  |"},     {"{0:N2}", "x"},          {"{ 1 }", "y"},
+      {"{2}", std::nullopt},      {"{0", std::nullopt},    {"}", std::nullopt},      {"{a}", std::nullopt},
       {"{-1}", std::nullopt},     {"{0,x}", std::nullopt}, {"{}", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatChecked(c.format, two), c.result) << c.format;

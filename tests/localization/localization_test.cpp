@@ -27,11 +27,14 @@ struct FallbackCase {
   const char* language;      // afterwards, also the stored setting
 };
 const FallbackCase kFallbacks[] = {
-    {"the same region goes first", "zh-tw", "key,zh-cn,en-us\ngreet,中,E", "中", "不存在语言zh-tw，自动替换为zh-cn", "zh-cn"},
-    {"a region of the same language", "en-gb", "key,zh-cn,en-us\ngreet,中,E", "E", "不存在语言en-gb，自动替换为en-us", "en-us"},
+    {"the same region goes first", "zh-tw", "key,zh-cn,en-us\ngreet,中,E", "中", "不存在语言zh-tw，自动替换为zh-cn",
+     "zh-cn"},
+    {"a region of the same language", "en-gb", "key,zh-cn,en-us\ngreet,中,E", "E", "不存在语言en-gb，自动替换为en-us",
+     "en-us"},
     {"else zh-cn", "fr-fr", "key,en-us,zh-cn\ngreet,E,中", "中", "不存在语言fr-fr，自动替换为zh-cn", "zh-cn"},
     {"zh-cn itself missing", "zh-cn", "key,en-us\ngreet,E", "[invalid language: zh-cn]", nullptr, "zh-cn"},
-    {"the replacement missing too", "fr-fr", "key,en-us\ngreet,E", "[invalid language: zh-cn]", "不存在语言fr-fr，自动替换为zh-cn", "zh-cn"},
+    {"the replacement missing too", "fr-fr", "key,en-us\ngreet,E", "[invalid language: zh-cn]",
+     "不存在语言fr-fr，自动替换为zh-cn", "zh-cn"},
     {"a stored setting is lower-cased", "ZH-CN", "key,zh-cn,en-us\ngreet,中,E", "中", nullptr, "zh-cn"},
     {"header codes are lower-cased", "en-us", "key,ZH-CN,EN-US\ngreet,中,E", "E", nullptr, "en-us"},
     {"the culture without a setting", nullptr, "key,zh-cn,en-us\ngreet,中,E", "E", nullptr, "en-us"},
@@ -64,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageFallback, ::testing::ValuesIn(kFallbacks
 
 TEST_F(LocalizationTable, CellsKeepQuotedCommasQuotesAndEmptyTextsOverEveryLineEnd) {
   StoreLanguage("en-us");
-  ShipLocalization("key,zh-cn,en-us\r\nlist,\"一，二\",\"one, two\"\rquote,\"说\"\"好\"\"\",\"say \"\"yes\"\"\"\nempty,空,\nlast,末,end\r\n");
+  ShipLocalization(
+      "key,zh-cn,en-us\r\nlist,\"一，二\",\"one, two\"\rquote,\"说\"\"好\"\"\",\"say "
+      "\"\"yes\"\"\"\nempty,空,\nlast,末,end\r\n");
   EXPECT_EQ(Localization::GetString("list"), "one, two");
   EXPECT_EQ(Localization::GetString("quote"), "say \"yes\"");
   EXPECT_EQ(Localization::GetString("empty"), "");

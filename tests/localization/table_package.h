@@ -43,7 +43,9 @@ class TablePackage : public BundleManagerTest {
   }
   void ShipLocalization(const std::string& text) { Ship({{std::string(Kavra::Core::Localization::CsvLoc), text}}); }
 
-  static std::string StoredLanguage() { return Engine::StoredSettings::GetString(Kavra::Core::Localization::LanguageSetting, "(none)"); }
+  static std::string StoredLanguage() {
+    return Engine::StoredSettings::GetString(Kavra::Core::Localization::LanguageSetting, "(none)");
+  }
   static void StoreLanguage(const std::string& language) {
     Engine::StoredSettings::SetString(Kavra::Core::Localization::LanguageSetting, language);
   }

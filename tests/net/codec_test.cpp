@@ -48,7 +48,8 @@ TEST(SocketCodec, EncodesEveryForm) {
       {"null payload of an empty text is left out", Message(S::DISCONNECT, "/", -1, J("")), "41"},
       {"null payload is left out", Message(S::DISCONNECT, "/", -1, J("null")), "41"},
       {"no payload", Message(S::CONNECT, "/chat", -1, std::nullopt), "40/chat,"},
-      {"payload kept compact", Message(S::EVENT, "/", -1, J(R"([ "a" , { "b" : [1, 2.5, true] } ])")), R"(42["a",{"b":[1,2.5,true]}])"},
+      {"payload kept compact", Message(S::EVENT, "/", -1, J(R"([ "a" , { "b" : [1, 2.5, true] } ])")),
+       R"(42["a",{"b":[1,2.5,true]}])"},
       {"baked payload as it stands", Message(S::EVENT, "/", -1, JsonValue::Baked(R"(["pre", 1])")), R"(42["pre", 1])"},
   };
   Encoder encoder;
@@ -63,7 +64,8 @@ TEST(SocketCodec, EncodeFailureNamesThePacket) {
   } catch (const SocketIOException& e) {
     EXPECT_EQ(e.Type(), "Kavra.Net.SocketIOException");
     EXPECT_EQ(e.Message(),
-              "Packet encoding failed: [Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=0, nsp=/, id=-1, "
+              "Packet encoding failed: [Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=0, "
+              "nsp=/, id=-1, "
               "json=[\"bad \xEF\xBF\xBD\"]]");
     ASSERT_NE(e.InnerException(), nullptr);
   }
@@ -82,7 +84,8 @@ TEST(SocketCodec, DecodesEveryForm) {
       {"6", Packet(E::NOOP)},
       {"40", Message(S::CONNECT, "/", -1, std::nullopt)},
       {"41", Message(S::DISCONNECT, "/", -1, std::nullopt)},
-      {R"(0{"sid":"abc","pingInterval":25000})", Packet(E::OPEN, S::UNKNOWN, -1, "/", -1, J(R"({"sid":"abc","pingInterval":25000})"))},
+      {R"(0{"sid":"abc","pingInterval":25000})",
+       Packet(E::OPEN, S::UNKNOWN, -1, "/", -1, J(R"({"sid":"abc","pingInterval":25000})"))},
       {R"(42["a"])", Message(S::EVENT, "/", -1, J(R"(["a"])"))},
       {R"(427["a"])", Message(S::EVENT, "/", 7, J(R"(["a"])"))},
       {R"(42/chat,5["ev",{"x":1}])", Message(S::EVENT, "/chat", 5, J(R"(["ev",{"x":1}])"))},
@@ -107,7 +110,8 @@ TEST(SocketCodec, DecodesEveryForm) {
 
 TEST(SocketCodec, UnreadableTextsFailWithTheWholeText) {
   // Empty, one character of a message, a leading letter, a non-digit socket type, an id past 32 bits.
-  const std::vector<std::string> texts = {"", "4", "a", "x2", "4x", "-1", " 2", R"(422147483648["a"])", R"(4299999999999["a"])"};
+  const std::vector<std::string> texts = {
+      "", "4", "a", "x2", "4x", "-1", " 2", R"(422147483648["a"])", R"(4299999999999["a"])"};
   Decoder decoder;
   for (const auto& text : texts) {
     try {
@@ -178,9 +182,11 @@ TEST(SocketCodec, ParsesEventArrays) {
 }
 
 TEST(SocketCodec, TextForms) {
-  EXPECT_EQ(Message(S::EVENT, "/chat", 4, J(R"(["a"])"), 0).ToString(),
-            R"([Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=0, nsp=/chat, id=4, json=["a"]])");
-  EXPECT_EQ(Packet().ToString(), "[Packet: enginePacketType=UNKNOWN, socketPacketType=UNKNOWN, attachments=-1, nsp=/, id=-1, json=]");
+  EXPECT_EQ(
+      Message(S::EVENT, "/chat", 4, J(R"(["a"])"), 0).ToString(),
+      R"([Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=0, nsp=/chat, id=4, json=["a"]])");
+  EXPECT_EQ(Packet().ToString(),
+            "[Packet: enginePacketType=UNKNOWN, socketPacketType=UNKNOWN, attachments=-1, nsp=/, id=-1, json=]");
   EXPECT_EQ(Packet(static_cast<E>(9)).ToString().substr(0, 29), "[Packet: enginePacketType=9, ");
   EXPECT_EQ(SocketIOEvent("ev", J(R"({"a":"b"})")).ToString(), R"([SocketIOEvent: name=ev, data={"a":"b"}])");
   EXPECT_EQ(SocketIOEvent("ev").ToString(), "[SocketIOEvent: name=ev, data=]");

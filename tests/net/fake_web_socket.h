@@ -20,10 +20,10 @@ class FakeWebSocket;
 
 struct SocketScript {
   mutable std::mutex mutex;
-  bool refuse = false;      // connects fail with an error
-  bool holdAsync = false;   // asynchronous sends wait for FinishAsyncSends
-  int connects = 0;         // connect attempts
-  int made = 0;             // connections made by the factory
+  bool refuse = false;     // connects fail with an error
+  bool holdAsync = false;  // asynchronous sends wait for FinishAsyncSends
+  int connects = 0;        // connect attempts
+  int made = 0;            // connections made by the factory
   std::vector<std::string> sent;
   std::vector<std::pair<std::string, std::string>> headers;
   std::vector<std::function<void(bool)>> heldSends;

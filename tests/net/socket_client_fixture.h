@@ -10,8 +10,8 @@
 
 #include "core/net/socket_io_component.h"
 #include "engine/application.h"
-#include "engine/scene_object.h"
 #include "engine/engine_fixture.h"
+#include "engine/scene_object.h"
 #include "net/fake_web_socket.h"
 #include "net/manual_loop_time.h"
 

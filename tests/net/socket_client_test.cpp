@@ -159,7 +159,8 @@ TEST_F(SocketClientTest, HandlersRunInOrderAndAThrowingOneDoesNotStopTheRest) {
   ConnectWith();
   std::vector<int> order;
   socket->On("ev", MakeEventHandler([&](const SocketIOEvent&) { order.push_back(1); }));
-  socket->On("ev", MakeEventHandler([&](const SocketIOEvent&) { throw Engine::Exception::InvalidOperation("handler broke"); }));
+  socket->On("ev", MakeEventHandler(
+                       [&](const SocketIOEvent&) { throw Engine::Exception::InvalidOperation("handler broke"); }));
   socket->On("ev", MakeEventHandler([&](const SocketIOEvent&) { order.push_back(3); }));
   socket->Emit("ask", [](const std::optional<JsonValue>&) { throw Engine::Exception::InvalidOperation("ack broke"); });
   int acks = 0;
@@ -171,8 +172,12 @@ TEST_F(SocketClientTest, HandlersRunInOrderAndAThrowingOneDoesNotStopTheRest) {
   EXPECT_EQ(order, (std::vector<int>{1, 3}));
   EXPECT_EQ(acks, 1) << "a throwing ack does not lose the next";
   std::lock_guard lock(debugMutex);
-  EXPECT_NE(std::find_if(debug.begin(), debug.end(), [](const std::string& s) { return s.find("handler broke") != std::string::npos; }), debug.end());
-  EXPECT_NE(std::find_if(debug.begin(), debug.end(), [](const std::string& s) { return s.find("ack broke") != std::string::npos; }), debug.end());
+  EXPECT_NE(std::find_if(debug.begin(), debug.end(),
+                         [](const std::string& s) { return s.find("handler broke") != std::string::npos; }),
+            debug.end());
+  EXPECT_NE(std::find_if(debug.begin(), debug.end(),
+                         [](const std::string& s) { return s.find("ack broke") != std::string::npos; }),
+            debug.end());
 }
 
 TEST_F(SocketClientTest, ConnectAndDisconnectAreRaisedOncePerFlip) {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/exception.h"
 #include "net/web_socket_transport.h"
 #include "net/web_socket_url.h"
-#include "engine/exception.h"
 
 namespace Engine::Net {
 namespace {
@@ -19,7 +19,8 @@ TEST(WebSocketUrlTest, ReadsWsAndWssAddresses) {
     std::optional<WebSocketUrl> parts;
   };
   const std::vector<Case> cases = {
-      {"ws://127.0.0.1:3000/socket.io/?EIO=3&transport=websocket", WebSocketUrl{false, "127.0.0.1", "3000", "/socket.io/?EIO=3&transport=websocket"}},
+      {"ws://127.0.0.1:3000/socket.io/?EIO=3&transport=websocket",
+       WebSocketUrl{false, "127.0.0.1", "3000", "/socket.io/?EIO=3&transport=websocket"}},
       {"wss://example.org/chat", WebSocketUrl{true, "example.org", "443", "/chat"}},
       {"WS://host", WebSocketUrl{false, "host", "80", "/"}},
       {"ws://host?x=1", WebSocketUrl{false, "host", "80", "/?x=1"}},
@@ -48,7 +49,10 @@ TEST(WebSocketTransportTest, ARefusedConnectIsAnErrorEventAndStaysClosed) {
   // Port 1 on loopback: nothing listens there.
   auto ws = MakeWebSocket("ws://127.0.0.1:1/");
   std::string error;
-  ws->SetHandlers({.open = [] {}, .message = [](const std::string&) {}, .error = [&](const std::string& e) { error = e; }, .close = [] {}});
+  ws->SetHandlers({.open = [] {},
+                   .message = [](const std::string&) {},
+                   .error = [&](const std::string& e) { error = e; },
+                   .close = [] {}});
   ws->Connect();
   EXPECT_FALSE(ws->IsConnected());
   EXPECT_FALSE(error.empty());

@@ -80,7 +80,8 @@ class SocketIOServerTest : public Engine::Testing::EngineTest {
     for (const auto& line : debug) {
       if (line.rfind(prefix, 0) != 0) continue;
       Packet p = Decoder().Decode(line.substr(prefix.size()));
-      if (p.socketPacketType == SocketPacketType::EVENT && p.json && p.json->Count() > 0 && (*p.json)[0].StringContent() == name) {
+      if (p.socketPacketType == SocketPacketType::EVENT && p.json && p.json->Count() > 0 &&
+          (*p.json)[0].StringContent() == name) {
         return p.id;
       }
     }
@@ -96,7 +97,8 @@ class SocketIOServerTest : public Engine::Testing::EngineTest {
 
 TEST_F(SocketIOServerTest, ConnectsWithASessionIdAndEventsGoBothWays) {
   Start();
-  ASSERT_TRUE(StepUntil([&] { return Count("connect") == 1 && !socket->sid().empty(); })) << "no connection with a session id";
+  ASSERT_TRUE(StepUntil([&] { return Count("connect") == 1 && !socket->sid().empty(); }))
+      << "no connection with a session id";
   socket->Emit("echo", J(R"({"a":[1,"x"],"say \"hi\"":"é"})"));
   ASSERT_TRUE(StepUntil([&] { return Count("echo") == 1; })) << "the server's echo never came back";
   EXPECT_EQ(Last("echo"), R"({"a":[1,"x"],"say \"hi\"":"é"})");
@@ -109,7 +111,8 @@ TEST_F(SocketIOServerTest, AcknowledgementsInEachDirection) {
   Start();
   ASSERT_TRUE(StepUntil([&] { return Count("connect") == 1; })) << "no connection";
   std::optional<std::string> answer;
-  socket->Emit("ask", J(R"({"n":1})"), [&](const std::optional<JsonValue>& json) { answer = json ? json->ToString() : "none"; });
+  socket->Emit("ask", J(R"({"n":1})"),
+               [&](const std::optional<JsonValue>& json) { answer = json ? json->ToString() : "none"; });
   ASSERT_TRUE(StepUntil([&] { return answer.has_value(); })) << "the server's acknowledgement never ran";
   EXPECT_EQ(*answer, R"([{"ok":true,"got":{"n":1}}])");
 

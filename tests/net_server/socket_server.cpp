@@ -29,16 +29,10 @@ SocketServer::SocketServer(Options options) {
   int in[2];
   int out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) Fail(std::string("pipe: ") + std::strerror(errno));
-  std::vector<std::string> args = {KAVRA_NODE,
-                                   KAVRA_SOCKET_SERVER_SCRIPT,
-                                   "--modules",
-                                   KAVRA_SOCKET_SERVER_MODULES,
-                                   "--port",
-                                   std::to_string(options.port),
-                                   "--pingInterval",
-                                   std::to_string(options.pingIntervalMs),
-                                   "--pingTimeout",
-                                   std::to_string(options.pingTimeoutMs)};
+  std::vector<std::string> args = {
+      KAVRA_NODE,      KAVRA_SOCKET_SERVER_SCRIPT,           "--modules",      KAVRA_SOCKET_SERVER_MODULES,
+      "--port",        std::to_string(options.port),         "--pingInterval", std::to_string(options.pingIntervalMs),
+      "--pingTimeout", std::to_string(options.pingTimeoutMs)};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -62,7 +56,8 @@ SocketServer::SocketServer(Options options) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartLimitMs);
   std::string line;
   while (line.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     pollfd ready{stdoutFd_, POLLIN, 0};
     int n = left > 0 ? ::poll(&ready, 1, static_cast<int>(left)) : 0;
     if (n < 0 && errno == EINTR) continue;

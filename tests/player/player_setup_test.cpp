@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "player/app_manifest.h"
-#include "player/terminal.h"
 #include "player/player_options.h"
+#include "player/terminal.h"
 
 namespace Player {
 namespace {

@@ -38,11 +38,11 @@ TEST(TerminalView, DrawsTheDownloadAsALiveBarAndStatusAsLines) {
   view.OnProgress(0.5f);
   view.OnProgress(1);
   view.OnMessage("下载完成");
-  EXPECT_EQ(r.out, (std::vector<std::string>{"line 资源版本号: v1.0.0res301",
-                                             "live [#####---------------]  25%  解压资源...1.00KB/s, 进度：25%",
-                                             "live [##########----------]  50%  解压资源...1.00KB/s, 进度：50%",
-                                             "live [####################] 100%  解压资源...1.00KB/s, 进度：50%",
-                                             "end", "line 下载完成"}));
+  EXPECT_EQ(r.out,
+            (std::vector<std::string>{
+                "line 资源版本号: v1.0.0res301", "live [#####---------------]  25%  解压资源...1.00KB/s, 进度：25%",
+                "live [##########----------]  50%  解压资源...1.00KB/s, 进度：50%",
+                "live [####################] 100%  解压资源...1.00KB/s, 进度：50%", "end", "line 下载完成"}));
 }
 
 TEST(TerminalView, WithoutRedrawsWritesTheBarOncePerTenth) {
@@ -56,8 +56,8 @@ TEST(TerminalView, WithoutRedrawsWritesTheBarOncePerTenth) {
   std::vector<std::string> bars;
   for (const auto& o : r.out) bars.push_back(o.starts_with("line [") ? o.substr(0, o.find(']') + 1) : o);
   EXPECT_EQ(bars, (std::vector<std::string>{"line [--------------------]", "line [##------------------]",
-                                            "line [##########----------]", "line [####################]",
-                                            "end", "line 解压完毕"}));
+                                            "line [##########----------]", "line [####################]", "end",
+                                            "line 解压完毕"}));
 }
 
 class DialogView : public ::testing::Test {

@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <filesystem>
-#include <fcntl.h>
+#include <random>
 #include <string>
 
 #include "runtime/class.h"
@@ -106,7 +106,8 @@ TEST(DamagedAssembly, GivesABadImageErrorAndTheDomainStaysUsable) {
 
   // Nothing was left half-loaded: the intact assembly loads and runs in the same domain.
   Assembly& hot = domain->LoadAssembly(image, FixtureSymbols());
-  EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(), 42);
+  EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(),
+            42);
 }
 
 // The image with `from` replaced by `to` (same length) at its first place inside the metadata.
@@ -168,7 +169,8 @@ TEST(DamagedAssembly, MetadataDamageTheRuntimeWouldStopOnIsRefused) {
   }
   auto domain = Domain::Create("after-metadata-damage");
   Assembly& hot = domain->LoadAssembly(FixtureImage(), FixtureSymbols());
-  EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(), 42);
+  EXPECT_EQ(hot.FindClass("HotUpdateScripts.Maths")->FindMethod("Add", 2)->Invoke(nullptr, {20, 22}).Unbox<int32_t>(),
+            42);
 }
 
 // The child of the sweep below: loads the fixture with one byte changed (KAVRA_DAMAGE_AT, KAVRA_DAMAGE_XOR)
@@ -177,7 +179,8 @@ TEST(DamagedAssembly, SweepChild) {
   const char* at = std::getenv("KAVRA_DAMAGE_AT");
   if (!at) GTEST_SKIP() << "run by OneChangedMetadataByteNeverStopsTheProcess";
   std::vector<std::byte> image = FixtureImage();
-  image[std::strtoul(at, nullptr, 10)] ^= static_cast<std::byte>(std::strtoul(std::getenv("KAVRA_DAMAGE_XOR"), nullptr, 10));
+  image[std::strtoul(at, nullptr, 10)] ^=
+      static_cast<std::byte>(std::strtoul(std::getenv("KAVRA_DAMAGE_XOR"), nullptr, 10));
   auto domain = Domain::Create("sweep");
   try {
     Assembly& hot = domain->LoadAssembly(image);
@@ -217,7 +220,8 @@ TEST(DamagedAssembly, OneChangedMetadataByteNeverStopsTheProcess) {
         stopped.push_back(std::to_string(at - metadata.offset) + "^" + std::to_string(flip));
     }
   }
-  EXPECT_TRUE(stopped.empty()) << "the process stopped for metadata bytes (offset^flip): " << testing::PrintToString(stopped);
+  EXPECT_TRUE(stopped.empty()) << "the process stopped for metadata bytes (offset^flip): "
+                               << testing::PrintToString(stopped);
 }
 
 TEST(DamagedAssembly, DamagedSymbolsAreRefusedWithTheAssembly) {

@@ -41,7 +41,7 @@ TEST(Domain, LoadsTheAssemblyFromBytesAndRunsItsEntryPoints) {
   run->Invoke(nullptr);
 
   EXPECT_EQ(ProbeLog::Take(), (std::vector<std::string>{"SetupGame", "RunGame"}));
-  EXPECT_TRUE(capture->Contains("SetupGame ran"));      // through Engine.Debug into Engine::Debug
+  EXPECT_TRUE(capture->Contains("SetupGame ran"));     // through Engine.Debug into Engine::Debug
   EXPECT_TRUE(capture->Contains("[>>] RunGame ran"));  // through Kavra.Core.Log into Kavra::Core::Log
 }
 
@@ -118,7 +118,7 @@ TEST(Domain, UnloadReleasesEveryHandleAndLeavesNoneDangling) {
   EXPECT_FALSE(weak.IsHeld());
   EXPECT_TRUE(strong.Target().IsNull());
   EXPECT_EQ(strong.Owner(), nullptr);
-  strong.Reset();  // releasing after the unload is harmless
+  strong.Reset();      // releasing after the unload is harmless
   f.domain->Unload();  // so is a second unload
 
   try {

@@ -49,7 +49,8 @@ TEST(InternalCalls, FacadesAndNativeEntriesMatchBothWaysAndByType) {
 
 TEST(InternalCalls, TheCheckReportsAnUnimplementedOne) {
   FixtureDomain f = LoadFixture();
-  EXPECT_EQ(Host::Get().UnboundInternalCalls(*f.hot), std::vector<std::string>{"HotUpdateScripts.Unbound::Missing(int)"});
+  EXPECT_EQ(Host::Get().UnboundInternalCalls(*f.hot),
+            std::vector<std::string>{"HotUpdateScripts.Unbound::Missing(int)"});
 }
 
 // Native faces of some of the fixture's Probe methods, right and wrong.
@@ -82,7 +83,10 @@ TEST(InternalCalls, TheCheckReportsEntriesOfOtherTypesAndEntriesWithoutAMethod) 
        {probe + "FailStandard(int)"},
        {}},
       {"the result type changed", {Icall<&NegateAsNumber>("Negate")}, {probe + "Negate(bool)"}, {}},
-      {"a string where a delegate is taken", {Icall<&CallBackWithText>("CallBack")}, {probe + "CallBack(System.Action)"}, {}},
+      {"a string where a delegate is taken",
+       {Icall<&CallBackWithText>("CallBack")},
+       {probe + "CallBack(System.Action)"},
+       {}},
       {"an entry with no managed method",
        {Icall<&Record>("Record"), Icall<&Nothing>("Gone"), Icall<&Nothing>("Record(int)")},
        {},
@@ -118,8 +122,9 @@ TEST(InternalCalls, AMismatchNamesBothSignatures) {
   entries[0].method = "HotUpdateScripts.Probe::FailStandard";
   IcallDrift drift = CompareInternalCalls(entries, fixture);
   ASSERT_EQ(drift.mismatched.size(), 1u);
-  EXPECT_EQ(drift.mismatched[0], "HotUpdateScripts.Probe::FailStandard(int): managed System.Void(System.Int32), "
-                                 "native System.Void(System.Single)");
+  EXPECT_EQ(drift.mismatched[0],
+            "HotUpdateScripts.Probe::FailStandard(int): managed System.Void(System.Int32), "
+            "native System.Void(System.Single)");
 }
 
 TEST(InternalCalls, ANameCannotBeRegisteredTwice) {

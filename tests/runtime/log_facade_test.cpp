@@ -7,8 +7,8 @@
 #include "game/debug/battle_out_put.h"
 #include "runtime/class.h"
 #include "runtime/fixture_support.h"
-#include "runtime/method.h"
 #include "runtime/member.h"
+#include "runtime/method.h"
 
 namespace Runtime::Testing {
 namespace {
@@ -78,7 +78,8 @@ TEST_F(LogFacade, ErrorAndRecordOnlyRecordsAndSwitchesAreShared) {
 
   Kavra::Core::Log::OpenLog = false;  // set natively, read by managed code
   EXPECT_FALSE(f.Type("HotUpdateScripts.LogCalls").FindProperty("OpenLog")->Get(nullptr).Unbox<bool>());
-  EXPECT_EQ(f.Type("HotUpdateScripts.LogCalls").FindMethod("NullException", 0)->Invoke(nullptr).Utf8(), "NullReferenceException");
+  EXPECT_EQ(f.Type("HotUpdateScripts.LogCalls").FindMethod("NullException", 0)->Invoke(nullptr).Utf8(),
+            "NullReferenceException");
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <optional>
-#include <future>
 #include <set>
 #include <thread>
 
 #include "engine/vector3.h"
 #include "runtime/class.h"
-#include "runtime/host.h"
 #include "runtime/fixture_support.h"
+#include "runtime/host.h"
 #include "runtime/managed_delegate.h"
 #include "runtime/managed_exception.h"
 #include "runtime/method.h"
@@ -84,7 +84,8 @@ TEST(ManagedDelegate, RefusesWhatDoesNotFitAndReportsManagedFailures) {
 TEST(ManagedDelegate, ComparesAsTheRuntimeDoes) {
   FixtureDomain f = LoadFixture();
   // Each conversion of a method group makes a new delegate object; they are still equal.
-  ManagedDelegate<void(std::string)> a(Make(f, "MethodGroup")), b(Make(f, "MethodGroup")), other(Make(f, "OtherMethodGroup"));
+  ManagedDelegate<void(std::string)> a(Make(f, "MethodGroup")), b(Make(f, "MethodGroup")),
+      other(Make(f, "OtherMethodGroup"));
   EXPECT_FALSE(a.Handle() == b.Handle());
   EXPECT_TRUE(a.Equals(b));
   EXPECT_FALSE(a.Equals(other));
@@ -144,7 +145,8 @@ void IdleWorkerDuringUnload(bool holdsAttachScope) {
   });
   {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return called; })) << "the worker's call did not finish";
+    ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return called; }))
+        << "the worker's call did not finish";
   }
   auto unloaded = std::make_shared<std::promise<void>>();
   std::future<void> done = unloaded->get_future();

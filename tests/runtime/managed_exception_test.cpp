@@ -35,17 +35,20 @@ TEST(ManagedException, ArrivesWithTypeMessageInnerChainDataAndTrace) {
   std::string trace = e.ManagedStackTrace();
   EXPECT_EQ(e.DataValue(ManagedException::StackTraceKey), trace);
   EXPECT_NE(trace.find("HotUpdateScripts.Failures.ThrowWithInner"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("Failures.cs:"), std::string::npos) << "symbols loaded from memory give files and lines:\n" << trace;
+  EXPECT_NE(trace.find("Failures.cs:"), std::string::npos) << "symbols loaded from memory give files and lines:\n"
+                                                           << trace;
   EXPECT_TRUE(e.StackTrace().empty()) << "the managed trace must not be printed twice";
 
   auto inner = std::dynamic_pointer_cast<const ManagedException>(e.InnerException());
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->Type(), "System.InvalidOperationException");
   EXPECT_EQ(inner->Message(), "inner failure");
-  EXPECT_NE(inner->ManagedStackTrace().find("HotUpdateScripts.Failures.Inner"), std::string::npos) << inner->ManagedStackTrace();
+  EXPECT_NE(inner->ManagedStackTrace().find("HotUpdateScripts.Failures.Inner"), std::string::npos)
+      << inner->ManagedStackTrace();
   EXPECT_EQ(inner->InnerException(), nullptr);
 
-  EXPECT_EQ(e.Describe(), "System.ArgumentException: outer failure ---> System.InvalidOperationException: inner failure");
+  EXPECT_EQ(e.Describe(),
+            "System.ArgumentException: outer failure ---> System.InvalidOperationException: inner failure");
   EXPECT_EQ(e.Object().ClassName(), "System.ArgumentException");
 }
 

@@ -22,7 +22,8 @@ namespace {
 
 using Numbers = std::map<std::string, int64_t>;
 
-#define KAVRA_NUMBER(Scope, Name) {#Name, static_cast<int64_t>(Scope::Name)}
+#define KAVRA_NUMBER(Scope, Name) \
+  { #Name, static_cast < int64_t>(Scope::Name) }
 
 struct MirroredEnum {
   const char* managed;

@@ -32,7 +32,7 @@ TEST(NativeError, BecomesTheManagedTypeItNames) {
       {"System.Collections.Generic.KeyNotFoundException", "System.Collections.Generic.KeyNotFoundException"},
       {"System.NotSupportedException", "System.NotSupportedException"},
       {"HotUpdateScripts.GameException", "HotUpdateScripts.GameException"},  // a type of the game's own
-      {"HotUpdateScripts.Program", "System.Exception"},                        // not an exception type
+      {"HotUpdateScripts.Program", "System.Exception"},                      // not an exception type
       {"No.Such.Exception", "System.Exception"},
   };
   for (const Case& c : cases) {
@@ -53,18 +53,16 @@ TEST(NativeError, NativeFramesUnwindBeforeTheManagedHandlerRuns) {
 TEST(NativeError, IsCaughtByItsOwnTypeWithInnerErrorAndData) {
   FixtureDomain f = LoadFixture();
   EXPECT_EQ(Call(f, "CatchNativeKeyNotFound"), "caught: no such key");
-  EXPECT_EQ(Call(f, "CatchNativeInnerAndData"), "System.InvalidOperationException|parse failed|System.FormatException:bad digits|value");
+  EXPECT_EQ(Call(f, "CatchNativeInnerAndData"),
+            "System.InvalidOperationException|parse failed|System.FormatException:bad digits|value");
 }
 
 TEST(NativeError, StandardExceptionsMapToTheirManagedCounterparts) {
   FixtureDomain f = LoadFixture();
   const char* expected[] = {
-      "System.ArgumentException|bad argument",
-      "System.ArgumentOutOfRangeException|index 7",
-      "System.OutOfMemoryException|std::bad_alloc",
-      "System.InvalidOperationException|wrong state",
-      "System.Exception|runtime trouble",
-      "System.Exception|unknown native error",
+      "System.ArgumentException|bad argument",      "System.ArgumentOutOfRangeException|index 7",
+      "System.OutOfMemoryException|std::bad_alloc", "System.InvalidOperationException|wrong state",
+      "System.Exception|runtime trouble",           "System.Exception|unknown native error",
   };
   for (int kind = 0; kind < 6; ++kind) {
     SCOPED_TRACE(kind);

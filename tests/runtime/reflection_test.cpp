@@ -54,15 +54,15 @@ TEST_F(Reflection, FindsTypesByFullNameNestedOnesToo) {
 TEST_F(Reflection, TheTypeTableListsEveryDefinedType) {
   std::vector<std::string> names;
   for (Class* k : f.hot->Types()) names.push_back(k->FullName());
-  for (const char* expected : {"HotUpdateScripts.Program", "HotUpdateScripts.Outer+Inner+Deepest", "HotUpdateScripts.Suit",
-                               "HotUpdateScripts.IPet", "HotUpdateScripts.Point"})
+  for (const char* expected : {"HotUpdateScripts.Program", "HotUpdateScripts.Outer+Inner+Deepest",
+                               "HotUpdateScripts.Suit", "HotUpdateScripts.IPet", "HotUpdateScripts.Point"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   EXPECT_EQ(std::find(names.begin(), names.end(), "<Module>"), names.end());
 }
 
 TEST_F(Reflection, AnswersAssignability) {
-  Class &animal = Type("HotUpdateScripts.Animal"), &dog = Type("HotUpdateScripts.Dog"), &cat = Type("HotUpdateScripts.Cat"),
-        &pet = Type("HotUpdateScripts.IPet");
+  Class &animal = Type("HotUpdateScripts.Animal"), &dog = Type("HotUpdateScripts.Dog"),
+        &cat = Type("HotUpdateScripts.Cat"), &pet = Type("HotUpdateScripts.IPet");
   EXPECT_TRUE(animal.IsAssignableFrom(dog));
   EXPECT_FALSE(dog.IsAssignableFrom(animal));
   EXPECT_TRUE(pet.IsAssignableFrom(cat));
@@ -112,7 +112,8 @@ TEST_F(Reflection, FindsMethodsInBaseClassesAndCallsThemVirtually) {
   Method* describe = dog.FindMethod("Describe", 4);
   ASSERT_NE(describe, nullptr);
   EXPECT_EQ(&describe->Owner(), &animal);
-  EXPECT_EQ(describe->ParamTypeNames(), (std::vector<std::string>{"System.Int32", "System.Single", "System.String", "System.Boolean"}));
+  EXPECT_EQ(describe->ParamTypeNames(),
+            (std::vector<std::string>{"System.Int32", "System.Single", "System.String", "System.Boolean"}));
   EXPECT_EQ(dog.FindMethod("Describe", 3), nullptr);
   EXPECT_EQ(dog.FindMethod("Speak", -1)->Owner().FullName(), "HotUpdateScripts.Dog");
 
@@ -129,13 +130,17 @@ TEST_F(Reflection, PassesAndReturnsEveryKindOfValue) {
   EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Twice", {int64_t{1} << 40}).Unbox<int64_t>(), int64_t{1} << 41);
   EXPECT_DOUBLE_EQ(CallStatic("HotUpdateScripts.Maths", "Scale", {1.5, 2.0f}).Unbox<double>(), 3.0);
   EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Low", {200u}).Unbox<uint8_t>(), 200);
-  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Concat", {"n=", 5}).Utf8(), "n=5");       // boxed for object
-  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Concat", {"v=", Engine::Vector3(1, 2, 3)}).Utf8(), "v=(1.00, 2.00, 3.00)");
+  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Concat", {"n=", 5}).Utf8(), "n=5");  // boxed for object
+  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Concat", {"v=", Engine::Vector3(1, 2, 3)}).Utf8(),
+            "v=(1.00, 2.00, 3.00)");
   EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Concat", {nullptr, nullptr}).Utf8(), "null");
-  Engine::Vector3 cross = CallStatic("HotUpdateScripts.Maths", "Cross", {Engine::Vector3(1, 0, 0), Engine::Vector3(0, 1, 0)}).Unbox<Engine::Vector3>();
+  Engine::Vector3 cross =
+      CallStatic("HotUpdateScripts.Maths", "Cross", {Engine::Vector3(1, 0, 0), Engine::Vector3(0, 1, 0)})
+          .Unbox<Engine::Vector3>();
   EXPECT_TRUE(ExactlyEqual(cross, Engine::Vector3(0, 0, 1)));
   EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "NextSuit", {0}).Unbox<int32_t>(), 5);  // an enum by its number
-  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "PetName", {Type("HotUpdateScripts.Cat").Instantiate()}).Utf8(), "Cat");
+  EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "PetName", {Type("HotUpdateScripts.Cat").Instantiate()}).Utf8(),
+            "Cat");
   EXPECT_EQ(CallStatic("HotUpdateScripts.Maths", "Length", {nullptr}).Unbox<int32_t>(), -1);
   EXPECT_EQ(CallStatic("HotUpdateScripts.Animal", "Kind", {true}).Utf8(), "System.Boolean=True");
   EXPECT_EQ(CallStatic("HotUpdateScripts.Animal", "Kind", {4000000000u}).Utf8(), "System.UInt32=4000000000");
@@ -154,17 +159,27 @@ TEST_F(Reflection, ChecksArgumentsBeforeManagedCodeRuns) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"text for an int", [&] { add->Invoke(nullptr, {"2", 3}); }, "System.ArgumentException", "argument 1 of HotUpdateScripts.Maths.Add"},
+      {"text for an int",
+       [&] {
+         add->Invoke(nullptr, {"2", 3});
+       },
+       "System.ArgumentException", "argument 1 of HotUpdateScripts.Maths.Add"},
       {"too few arguments", [&] { add->Invoke(nullptr, {2}); }, "System.ArgumentException", "takes 2 arguments"},
       {"too big for a byte", [&] { low->Invoke(nullptr, {300}); }, "System.ArgumentException", "System.Byte"},
       {"negative for a byte", [&] { low->Invoke(nullptr, {-1}); }, "System.ArgumentException", "System.Byte"},
-      {"too big for an int", [&] { add->Invoke(nullptr, {int64_t{1} << 40, 1}); }, "System.ArgumentException", "System.Int32"},
-      {"a class not implementing the interface", [&] { pet->Invoke(nullptr, {Type("HotUpdateScripts.Dog").Instantiate()}); },
-       "System.ArgumentException", "HotUpdateScripts.IPet"},
-      {"a struct for a class", [&] { pet->Invoke(nullptr, {Engine::Vector3()}); }, "System.ArgumentException", "Engine.Vector3"},
+      {"too big for an int",
+       [&] {
+         add->Invoke(nullptr, {int64_t{1} << 40, 1});
+       },
+       "System.ArgumentException", "System.Int32"},
+      {"a class not implementing the interface",
+       [&] { pet->Invoke(nullptr, {Type("HotUpdateScripts.Dog").Instantiate()}); }, "System.ArgumentException",
+       "HotUpdateScripts.IPet"},
+      {"a struct for a class", [&] { pet->Invoke(nullptr, {Engine::Vector3()}); }, "System.ArgumentException",
+       "Engine.Vector3"},
       {"no instance", [&] { fetch->Invoke(nullptr, {"x"}); }, "System.NullReferenceException", "without an instance"},
-      {"the wrong instance", [&] { fetch->Invoke(Type("HotUpdateScripts.Cat").Instantiate(), {"x"}); }, "System.ArgumentException",
-       "HotUpdateScripts.Cat"},
+      {"the wrong instance", [&] { fetch->Invoke(Type("HotUpdateScripts.Cat").Instantiate(), {"x"}); },
+       "System.ArgumentException", "HotUpdateScripts.Cat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +212,8 @@ TEST_F(Reflection, GetsAndSetsFieldsAndPropertiesByName) {
   EXPECT_EQ(legs->Get(rex).Unbox<int32_t>(), 3);
   EXPECT_EQ(dog.FindField("legs")->GetValue<int32_t>(rex), 3);
 
-  ExpectError([&] { dog.FindField("legs")->Set(rex, "three"); }, "System.ArgumentException", "field HotUpdateScripts.Animal.legs");
+  ExpectError([&] { dog.FindField("legs")->Set(rex, "three"); }, "System.ArgumentException",
+              "field HotUpdateScripts.Animal.legs");
   ExpectError([&] { name->Set(rex, 3); }, "System.ArgumentException", "System.String");
   ExpectError([&] { name->Get(nullptr); }, "System.NullReferenceException");
   EXPECT_EQ(dog.FindField("nope"), nullptr);

@@ -39,9 +39,11 @@ TEST(ReloadCycle, FiftyCyclesInOneProcessDoNotLeak) {
   }
   ProbeLog::Take();
   std::size_t growth = ResidentBytes() > afterWarmUp ? ResidentBytes() - afterWarmUp : 0;
-  std::printf("resident memory grew by %.1f MB over the last %d cycles\n", static_cast<double>(growth) / (1 << 20), kCycles - kWarmUp);
+  std::printf("resident memory grew by %.1f MB over the last %d cycles\n", static_cast<double>(growth) / (1 << 20),
+              kCycles - kWarmUp);
 #ifdef KAVRA_UNDER_ASAN
-  GTEST_SKIP() << "the sanitizer's quarantine grows resident memory by design; the growth limit holds only in normal builds";
+  GTEST_SKIP()
+      << "the sanitizer's quarantine grows resident memory by design; the growth limit holds only in normal builds";
 #else
   constexpr std::size_t kAllowedGrowth = 20u << 20;
   EXPECT_LT(growth, kAllowedGrowth);

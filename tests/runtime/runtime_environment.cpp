@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "runtime/class.h"
+#include "runtime/fixture_support.h"
 #include "runtime/host.h"
 #include "runtime/icall.h"
-#include "runtime/fixture_support.h"
 #include "support/managed_host.h"
 
 namespace Runtime::Testing {
@@ -56,8 +56,8 @@ Class& FixtureDomain::Type(const std::string& fullName) const {
 FixtureDomain LoadFixture(const std::string& name, bool symbols) {
   FixtureDomain fixture;
   fixture.domain = Domain::Create(name);
-  fixture.hot = &fixture.domain->LoadAssembly(FixtureImage(), symbols ? std::span<const std::byte>(FixtureSymbols())
-                                                                       : std::span<const std::byte>());
+  fixture.hot = &fixture.domain->LoadAssembly(
+      FixtureImage(), symbols ? std::span<const std::byte>(FixtureSymbols()) : std::span<const std::byte>());
   return fixture;
 }
 

@@ -63,7 +63,9 @@ class SocketFacade : public ::testing::Test {
   bool FramesUntilRecorded(const std::string& entry, int times = 1) {
     return FramesUntil([&] { return Recorded(entry) >= times; });
   }
-  int Recorded(const std::string& entry) const { return static_cast<int>(std::count(recorded.begin(), recorded.end(), entry)); }
+  int Recorded(const std::string& entry) const {
+    return static_cast<int>(std::count(recorded.begin(), recorded.end(), entry));
+  }
 
   std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>(10.0);
   std::optional<Engine::ScopedLogCapture> log;
@@ -75,7 +77,8 @@ class SocketFacade : public ::testing::Test {
 TEST_F(SocketFacade, GameCodeTalksToARealServer) {
   Kavra::Net::Testing::SocketServer server;
   Call("Open", {server.Url()});
-  ASSERT_TRUE(FramesUntilRecorded("connect on main thread True")) << "game code never saw the connection, on the main thread";
+  ASSERT_TRUE(FramesUntilRecorded("connect on main thread True"))
+      << "game code never saw the connection, on the main thread";
   ASSERT_TRUE(FramesUntil([&] { return !Call("Sid").Utf8().empty(); })) << "no session id";
 
   Call("Echo");
@@ -95,9 +98,11 @@ TEST_F(SocketFacade, GameCodeTalksToARealServer) {
 }
 
 TEST_F(SocketFacade, CodecAndSettingsFromGameCode) {
-  EXPECT_EQ(Call("Codec").Utf8(),
-            R"(42/chat,5["ev",{"a":1}]|[Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=-1, nsp=/chat, id=5, json=["ev",{"a":1}]]|[SocketIOEvent: name=ev, data={"a":1}])");
-  EXPECT_EQ(Call("Failures").Utf8(), "Packet decoding failed: x|Invalid parameter type. NUMBER received while expecting STRING");
+  EXPECT_EQ(
+      Call("Codec").Utf8(),
+      R"(42/chat,5["ev",{"a":1}]|[Packet: enginePacketType=MESSAGE, socketPacketType=EVENT, attachments=-1, nsp=/chat, id=5, json=["ev",{"a":1}]]|[SocketIOEvent: name=ev, data={"a":1}])");
+  EXPECT_EQ(Call("Failures").Utf8(),
+            "Packet decoding failed: x|Invalid parameter type. NUMBER received while expecting STRING");
   EXPECT_EQ(Call("Defaults").Utf8(), "5 30 25 60 open");
 }
 

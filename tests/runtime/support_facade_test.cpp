@@ -13,14 +13,14 @@
 #include "engine/engine_state.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
-#include "engine/scene_object.h"
-#include "engine/vector2.h"
 #include "engine/posted_messages.h"
 #include "engine/render/render_components.h"
-#include "game/skeleton/anim_event_listener.h"
-#include "game/skeleton/skeleton_object.h"
+#include "engine/scene_object.h"
+#include "engine/vector2.h"
 #include "game/android/android_sdk_agent.h"
 #include "game/debug/log_viewer.h"
+#include "game/skeleton/anim_event_listener.h"
+#include "game/skeleton/skeleton_object.h"
 #include "game/util/cilp_fps.h"
 #include "game/util/support_icalls.h"
 #include "game/util/timer_mgr.h"
@@ -206,7 +206,8 @@ TEST(ToolbarOperations, BytesRotationAndConstructorOrder) {
   const auto rotated = call("Rotate", {Engine::Vector2{2, 1}, 90.0}).Unbox<Engine::Vector2>();
   EXPECT_NEAR(rotated.x, 1.0f, 1e-6f);
   EXPECT_NEAR(rotated.y, 0.0f, 1e-6f);
-  EXPECT_EQ(call("LoadMissing", {}).Utf8(), "True:False") << "the bundle manager's answer for a package never initialised";
+  EXPECT_EQ(call("LoadMissing", {}).Utf8(), "True:False")
+      << "the bundle manager's answer for a package never initialised";
   call("MakeA", {5});
   const std::vector<std::string> texts = log->Texts();
   ASSERT_GE(texts.size(), 2u);

@@ -19,8 +19,8 @@
 #include "engine/engine_fixture.h"
 #include "managed/glue/thread_icalls.h"
 #include "runtime/class.h"
-#include "runtime/host.h"
 #include "runtime/fixture_support.h"
+#include "runtime/host.h"
 #include "runtime/method.h"
 #include "runtime/thread_attach.h"
 #include "support/shared_manual_clock.h"
@@ -67,8 +67,8 @@ bool IdleAttachedThreadsBlockCollections() {
   return blocked;
 }
 
-#define SKIP_WHILE_WORKERS_BLOCK_COLLECTIONS()                                                          \
-  if (IdleAttachedThreadsBlockCollections())                                                            \
+#define SKIP_WHILE_WORKERS_BLOCK_COLLECTIONS()                                                             \
+  if (IdleAttachedThreadsBlockCollections())                                                               \
   GTEST_SKIP() << "runtime host: an attached thread idling in native code stays in the running state, so " \
                   "every collection waits for it"
 

@@ -13,11 +13,11 @@
 #include "engine/render/render_components.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
-#include "ui/screen.h"
 #include "runtime/class.h"
 #include "runtime/fixture_support.h"
 #include "runtime/method.h"
 #include "support/temp_folder.h"
+#include "ui/screen.h"
 
 namespace Runtime::Testing {
 namespace {
@@ -25,7 +25,8 @@ namespace {
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) parts.push_back(text.substr(start, bar - start));
+  for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+    parts.push_back(text.substr(start, bar - start));
   parts.push_back(text.substr(start));
   return parts;
 }

@@ -33,7 +33,8 @@ void ExpectSameLayout(const Domain& domain) {
   ASSERT_EQ(instanceFields.size(), std::size(ManagedMirror<T>::Fields));
   for (std::size_t i = 0; i < instanceFields.size(); ++i) {
     EXPECT_EQ(instanceFields[i]->Name(), ManagedMirror<T>::Fields[i].name);
-    EXPECT_EQ(instanceFields[i]->ValueOffset(), static_cast<int>(ManagedMirror<T>::Fields[i].offset)) << instanceFields[i]->Name();
+    EXPECT_EQ(instanceFields[i]->ValueOffset(), static_cast<int>(ManagedMirror<T>::Fields[i].offset))
+        << instanceFields[i]->Name();
   }
 }
 
@@ -52,7 +53,8 @@ TEST(ValueLayout, ManagedMirrorsMatchTheNativeStructs) {
 TEST(ValueLayout, StructsCrossInternalCallsByValue) {
   FixtureDomain f = LoadFixture();
   Class& mirrors = f.Type("HotUpdateScripts.Mirrors");
-  Engine::Vector3 v = mirrors.FindMethod("Echo3", 1)->Invoke(nullptr, {Engine::Vector3(1, 2, 3)}).Unbox<Engine::Vector3>();
+  Engine::Vector3 v =
+      mirrors.FindMethod("Echo3", 1)->Invoke(nullptr, {Engine::Vector3(1, 2, 3)}).Unbox<Engine::Vector3>();
   EXPECT_TRUE(ExactlyEqual(v, Engine::Vector3(2, 3, 4)));
 
   Engine::Matrix4x4 m;
@@ -61,9 +63,10 @@ TEST(ValueLayout, StructsCrossInternalCallsByValue) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(t(r, c), m(c, r));
 
-  Engine::Color c = mirrors.FindMethod("EchoColor", 3)
-                        ->Invoke(nullptr, {Engine::Color(0.5f, 0.25f, 0.125f, 1), Engine::Rect(1, 2, 3, 4), Engine::LayerMask(8)})
-                        .Unbox<Engine::Color>();
+  Engine::Color c =
+      mirrors.FindMethod("EchoColor", 3)
+          ->Invoke(nullptr, {Engine::Color(0.5f, 0.25f, 0.125f, 1), Engine::Rect(1, 2, 3, 4), Engine::LayerMask(8)})
+          .Unbox<Engine::Color>();
   EXPECT_EQ(c.r, 1.5f);
   EXPECT_EQ(c.g, 2.25f);
   EXPECT_EQ(c.b, 3.125f);
@@ -80,10 +83,11 @@ TEST(ValueLayout, FacadeOperatorsAgreeWithTheNativeOnes) {
   Engine::Color c(0.1f, 0.2f, 0.3f, 0.4f);
   Engine::Rect r(1, 2, 3, 4);
   Engine::LayerMask mask = Engine::LayerMask::Of(3);
-  std::string managed = f.Type("HotUpdateScripts.Maths").FindMethod("Facade", 6)->Invoke(nullptr, {v, q, m, c, r, mask}).Utf8();
+  std::string managed =
+      f.Type("HotUpdateScripts.Maths").FindMethod("Facade", 6)->Invoke(nullptr, {v, q, m, c, r, mask}).Utf8();
   std::string native = v.ToString() + " " + (q * Engine::Vector3::Forward()).ToString() + " " +
-                       m.MultiplyPoint3x4(Engine::Vector3::One()).ToString() + " " + c.ToString() + " " + r.Center().ToString() +
-                       " True " + Engine::Quaternion::Euler(0, 90, 0).EulerAngles().ToString();
+                       m.MultiplyPoint3x4(Engine::Vector3::One()).ToString() + " " + c.ToString() + " " +
+                       r.Center().ToString() + " True " + Engine::Quaternion::Euler(0, 90, 0).EulerAngles().ToString();
   EXPECT_EQ(managed, native);
 }
 

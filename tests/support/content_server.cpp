@@ -130,8 +130,9 @@ std::string ContentServer::Control(const std::string& method, const std::string&
     throw std::runtime_error(std::string("content server: connect: ") + std::strerror(errno));
   if (!WaitFd(fd, POLLOUT, deadline)) throw std::runtime_error("content server: connect timed out");
 
-  const std::string request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const std::string request = method + " " + path +
+                              " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
   for (size_t sent = 0; sent < request.size();) {
     if (!WaitFd(fd, POLLOUT, deadline)) throw std::runtime_error("content server: send timed out");
     const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);

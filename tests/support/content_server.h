@@ -20,9 +20,9 @@ namespace KavraTest {
 class ContentServer {
  public:
   struct Stats {
-    std::map<std::string, int> gets;  // GETs per path (no leading "/", unescaped)
+    std::map<std::string, int> gets;      // GETs per path (no leading "/", unescaped)
     std::map<std::string, int64_t> sent;  // body bytes sent per path, by the endless and trickle faults
-    int peak = 0;                     // most transfers served at once since the last reset
+    int peak = 0;                         // most transfers served at once since the last reset
     int active = 0;
     int Gets(const std::string& path) const {
       auto it = gets.find(path);

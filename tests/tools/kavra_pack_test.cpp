@@ -17,8 +17,8 @@
 #include "content/xor_cipher.h"
 #include "engine/bundle.h"
 #include "engine/engine_state.h"
-#include "package_plan.h"
 #include "pack_config.h"
+#include "package_plan.h"
 
 namespace {
 
@@ -99,10 +99,22 @@ int Pack(const std::vector<std::string>& args, std::string* errors = nullptr) {
 }
 
 std::vector<std::string> PackArgs(const Folder& folder, const std::string& key) {
-  return {(folder / "src").string(), (folder / "out").string(), "--package", "Main", "--key", key,
-          "--version", "7", "--build-time", "2024-06-01 10:00:00",
-          "--dll", (folder / "HotUpdateScripts.dll").string(), "--dll-key", kDllKey,
-          "--pdb", (folder / "HotUpdateScripts.dll.mdb").string()};
+  return {(folder / "src").string(),
+          (folder / "out").string(),
+          "--package",
+          "Main",
+          "--key",
+          key,
+          "--version",
+          "7",
+          "--build-time",
+          "2024-06-01 10:00:00",
+          "--dll",
+          (folder / "HotUpdateScripts.dll").string(),
+          "--dll-key",
+          kDllKey,
+          "--pdb",
+          (folder / "HotUpdateScripts.dll.mdb").string()};
 }
 
 class KavraPack : public ::testing::Test {
@@ -215,8 +227,12 @@ TEST_F(KavraPack, AFailedBuildReportsAndLeavesThePreviousPackage) {
   EXPECT_NE(errors.find("Intro.txt"), std::string::npos) << errors;
   EXPECT_EQ(Read(folder / "out/Main/VersionLogs.txt"), before);
 
-  std::vector<std::string> halfAssembly = {(folder / "src").string(), (folder / "out").string(), "--package", "Main",
-                                           "--dll", (folder / "HotUpdateScripts.dll").string()};
+  std::vector<std::string> halfAssembly = {(folder / "src").string(),
+                                           (folder / "out").string(),
+                                           "--package",
+                                           "Main",
+                                           "--dll",
+                                           (folder / "HotUpdateScripts.dll").string()};
   EXPECT_EQ(Pack(halfAssembly, &errors), 1);
   EXPECT_NE(errors.find("--dll-key"), std::string::npos) << errors;
   std::vector<std::string> shortKey = PackArgs(folder, "");
@@ -276,7 +292,8 @@ TEST(KavraPackPlan, RefusesWhatWouldNotReadBackOrResolve) {
        "is used by"},
       {"outside group", R"({"bundles": [{"name": "g", "role": "group", "key": "UI/", "assets": ["Art/x"]}]})",
        "does not contain its key"},
-      {"file in group", R"({"bundles": [{"name": "g", "role": "group", "key": "UI/"}, {"name": "a", "assets": ["UI/x"]}]})",
+      {"file in group",
+       R"({"bundles": [{"name": "g", "role": "group", "key": "UI/"}, {"name": "a", "assets": ["UI/x"]}]})",
        "looked for there"},
       {"earlier group", R"({"bundles": [{"name": "g", "role": "group", "key": "UI/"},
                                         {"name": "h", "role": "group", "key": "UI/Big/", "assets": ["UI/Big/x"]}]})",
@@ -325,10 +342,14 @@ TEST(KavraPackConfig, RefusesMistakesAndTellsKindsByPath) {
 
   using Engine::AssetKind;
   const std::vector<std::pair<std::string, AssetKind>> kinds = {
-      {"A/Game.scene.json", AssetKind::Scene},   {"A/Enemy.prefab.json", AssetKind::Template},
-      {"A/x.TEMPLATE.JSON", AssetKind::Template}, {"A/o.shader", AssetKind::Shader},
-      {"A/Code.bytes", AssetKind::Bytes},         {"A/t.csv", AssetKind::Text},
-      {"A/data.json", AssetKind::Text},          {"A/logo.png", AssetKind::Bytes},
+      {"A/Game.scene.json", AssetKind::Scene},
+      {"A/Enemy.prefab.json", AssetKind::Template},
+      {"A/x.TEMPLATE.JSON", AssetKind::Template},
+      {"A/o.shader", AssetKind::Shader},
+      {"A/Code.bytes", AssetKind::Bytes},
+      {"A/t.csv", AssetKind::Text},
+      {"A/data.json", AssetKind::Text},
+      {"A/logo.png", AssetKind::Bytes},
       {"A/noext", AssetKind::Bytes},
   };
   for (const auto& [path, kind] : kinds) EXPECT_EQ(KindFromPath(path), kind) << path;
@@ -342,8 +363,8 @@ TEST(KavraPackAssembly, EncryptsWithAesEcbAndPkcs7Padding) {
   const std::vector<uint8_t> cipher = EncryptAssembly(plain, key);
   ASSERT_EQ(cipher.size(), 32u);
   const std::vector<uint8_t> first(cipher.begin(), cipher.begin() + 16);
-  EXPECT_EQ(first, (std::vector<uint8_t>{0x69, 0xc4, 0xe0, 0xd8, 0x6a, 0x7b, 0x04, 0x30, 0xd8, 0xcd, 0xb7, 0x80,
-                                         0x70, 0xb4, 0xc5, 0x5a}));
+  EXPECT_EQ(first, (std::vector<uint8_t>{0x69, 0xc4, 0xe0, 0xd8, 0x6a, 0x7b, 0x04, 0x30, 0xd8, 0xcd, 0xb7, 0x80, 0x70,
+                                         0xb4, 0xc5, 0x5a}));
   for (size_t plainSize : {0u, 1u, 15u, 17u}) {
     std::vector<uint8_t> data(plainSize, 0x5a);
     EXPECT_EQ(EncryptAssembly(data, "0123456789abcdef0123456789abcdef").size(), (plainSize / 16 + 1) * 16);

@@ -57,7 +57,9 @@ TEST_F(BuiltinResourcesTest, InstantiatedMessageBoxesArePressedByPointerAndByCod
   ButtonAt(*second, "Buttons/Ok")->OnClick().Add([&] { answers.push_back("second ok"); });
 
   // The copy's canvas fitted it to the screen; its buttons lie where the pointer can press them.
-  auto centre = [&](const char* path) { return Vector2(UiTransformOf(first->GetTransform().Find(path)->Owner())->WorldCenter()); };
+  auto centre = [&](const char* path) {
+    return Vector2(UiTransformOf(first->GetTransform().Find(path)->Owner())->WorldCenter());
+  };
   const Vector2 ok = centre("Buttons/Ok"), no = centre("Buttons/No");
   EXPECT_TRUE(ok.x > 0 && ok.x < 640 && no.x > 640 && no.x < 1280) << ok << " " << no;
   EventSystem::Click(centre("Buttons/Ok/Text"));

@@ -18,7 +18,8 @@ TEST_F(UiTest, AnOrthographicCameraMapsScreenPointsIntoTheWorldAndOntoRects) {
     Vector2 screen;
     Vector3 world;
   };
-  for (const Row& row : {Row{{960, 540}, {0, 0, -10}}, Row{{1068, 648}, {1, 1, -10}}, Row{{0, 0}, {-8.8889f, -5, -10}}}) {
+  for (const Row& row :
+       {Row{{960, 540}, {0, 0, -10}}, Row{{1068, 648}, {1, 1, -10}}, Row{{0, 0}, {-8.8889f, -5, -10}}}) {
     const Vector3 world = ScreenToWorldPoint(&camera, row.screen);
     EXPECT_NEAR(world.x, row.world.x, 1e-3) << row.screen.x;
     EXPECT_NEAR(world.y, row.world.y, 1e-3) << row.screen.y;

@@ -65,8 +65,8 @@ TEST_F(ControlTest, ValueControlsNotifyOnlyRealChanges) {
   slider.SetMaxValue(10);
   slider.OnValueChanged().Add([&](float v) { seen.push_back("slider " + std::to_string(static_cast<int>(v * 10))); });
   slider.SetValue(2.5f);
-  slider.SetValue(99);  // clamped to 10
-  slider.SetValue(10);  // no change
+  slider.SetValue(99);           // clamped to 10
+  slider.SetValue(10);           // no change
   slider.SetWholeNumbers(true);  // 10 stays 10
   slider.SetValue(3.4f);         // rounded to 3
   slider.SetValue(std::numeric_limits<float>::quiet_NaN());
@@ -103,13 +103,25 @@ TEST_F(ControlTest, InputFieldReportsTypingAndEndOfEdit) {
 
   EXPECT_FALSE(field.Type("x")) << "not editing yet";
   field.ActivateInputField();
-  EXPECT_TRUE(field.Type("a\xE4\xBD\xA0" "b\bcde"));  // "a你b", backspace, "c", then the limit of 4 stops "e"
+  EXPECT_TRUE(
+      field.Type("a\xE4\xBD\xA0"
+                 "b\bcde"));  // "a你b", backspace, "c", then the limit of 4 stops "e"
   field.DeactivateInputField();
   field.DeactivateInputField();
-  EXPECT_EQ(changes, (std::vector<std::string>{"a", "a\xE4\xBD\xA0", "a\xE4\xBD\xA0" "b", "a\xE4\xBD\xA0",
-                                               "a\xE4\xBD\xA0" "c", "a\xE4\xBD\xA0" "cd"}));
-  EXPECT_EQ(ends, (std::vector<std::string>{"a\xE4\xBD\xA0" "cd"})) << "one end of edit per edit";
-  EXPECT_EQ(shown.GetText(), "a\xE4\xBD\xA0" "cd");
+  EXPECT_EQ(changes, (std::vector<std::string>{"a", "a\xE4\xBD\xA0",
+                                               "a\xE4\xBD\xA0"
+                                               "b",
+                                               "a\xE4\xBD\xA0",
+                                               "a\xE4\xBD\xA0"
+                                               "c",
+                                               "a\xE4\xBD\xA0"
+                                               "cd"}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"a\xE4\xBD\xA0"
+                                            "cd"}))
+      << "one end of edit per edit";
+  EXPECT_EQ(shown.GetText(),
+            "a\xE4\xBD\xA0"
+            "cd");
   field.SetText("abcdefgh");
   EXPECT_EQ(field.GetText(), "abcd");
 }

@@ -68,7 +68,8 @@ class NamedRecorder : public Component {
 
   bool ReceiveMessage(std::string_view method, MessageArgs args) override {
     if (method.rfind("On", 0) != 0 || args.size() != 1) return false;
-    if (auto* const* p = std::any_cast<PointerEventData*>(&args[0])) positions.push_back((*p)->position);
+    if (auto* const* p = std::any_cast<PointerEventData*>(&args[0]))
+      positions.push_back((*p)->position);
     else if (std::any_cast<BaseEventData*>(&args[0]) == nullptr && std::any_cast<AxisEventData*>(&args[0]) == nullptr)
       return false;
     Events().push_back(tag + ":" + std::string(method));

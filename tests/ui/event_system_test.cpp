@@ -60,9 +60,9 @@ TEST_F(EventSystemTest, DragSequenceReachesHandlersAndNamedMessages) {
                                  "h.drag", "h.up", "h.end"}))
       << "released over another object: no click";
   EXPECT_EQ(Only("t."), (Strings{"t.enter", "t.drop"}));
-  EXPECT_EQ(Only("n:"), (Strings{"n:OnPointerEnter", "n:OnPointerDown", "n:OnInitializePotentialDrag",
-                                 "n:OnPointerExit", "n:OnBeginDrag", "n:OnDrag", "n:OnDrag", "n:OnDrag", "n:OnDrag",
-                                 "n:OnPointerUp", "n:OnEndDrag"}))
+  EXPECT_EQ(Only("n:"),
+            (Strings{"n:OnPointerEnter", "n:OnPointerDown", "n:OnInitializePotentialDrag", "n:OnPointerExit",
+                     "n:OnBeginDrag", "n:OnDrag", "n:OnDrag", "n:OnDrag", "n:OnDrag", "n:OnPointerUp", "n:OnEndDrag"}))
       << "the same events by name, to the same object";
   EXPECT_EQ(Only("t.").front(), "t.enter");
   ASSERT_EQ(h.drags.size(), 4u);
@@ -91,7 +91,8 @@ TEST_F(EventSystemTest, SmallMovesStayAClickAndDraggingOnTheSameObjectStillClick
 
   Events().clear();
   EventSystem::Drag(c, c + Vector2(60, 0), 2);
-  EXPECT_EQ(Only("b."), (Strings{"b.down", "b.init", "b.begin", "b.drag", "b.drag", "b.up", "b.click", "b.drop", "b.end"}));
+  EXPECT_EQ(Only("b."),
+            (Strings{"b.down", "b.init", "b.begin", "b.drag", "b.drag", "b.up", "b.click", "b.drop", "b.end"}));
 }
 
 TEST_F(EventSystemTest, ObjectsAnsweringOnlyByNameCanBeDragged) {
@@ -102,11 +103,11 @@ TEST_F(EventSystemTest, ObjectsAnsweringOnlyByNameCanBeDragged) {
   mute.AddComponent<NamedRecorder>("m");
 
   EventSystem::Drag(CenterOf(named), CenterOf(named) + Vector2(0, 100), 2);
-  EXPECT_EQ(Only("n:"), (Strings{"n:OnPointerEnter", "n:OnPointerDown", "n:OnPointerExit", "n:OnBeginDrag",
-                                 "n:OnDrag", "n:OnDrag", "n:OnPointerUp", "n:OnEndDrag"}));
+  EXPECT_EQ(Only("n:"), (Strings{"n:OnPointerEnter", "n:OnPointerDown", "n:OnPointerExit", "n:OnBeginDrag", "n:OnDrag",
+                                 "n:OnDrag", "n:OnPointerUp", "n:OnEndDrag"}));
   EventSystem::Drag(CenterOf(mute), CenterOf(mute) + Vector2(0, 100), 2);
-  EXPECT_EQ(Only("m:"), (Strings{"m:OnPointerEnter", "m:OnPointerDown", "m:OnPointerExit", "m:OnBeginDrag",
-                                 "m:OnPointerUp"}))
+  EXPECT_EQ(Only("m:"),
+            (Strings{"m:OnPointerEnter", "m:OnPointerDown", "m:OnPointerExit", "m:OnBeginDrag", "m:OnPointerUp"}))
       << "nobody answered \"begin drag\": asked once, then no drag";
 }
 
@@ -147,7 +148,8 @@ TEST_F(EventSystemTest, DraggingAwayFromAPressedButtonCancelsItsClick) {
   EventSystem::Drag(CenterOf(item), CenterOf(item) + Vector2(0, 20), 2);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(button.CurrentState(), Selectable::State::Selected) << "it got its pointer up when the drag began";
-  EXPECT_EQ(Only("list."), (Strings{"list.enter", "list.init", "list.begin", "list.drag", "list.drag", "list.drop", "list.end"}));
+  EXPECT_EQ(Only("list."),
+            (Strings{"list.enter", "list.init", "list.begin", "list.drag", "list.drag", "list.drop", "list.end"}));
 }
 
 TEST_F(EventSystemTest, RaycastFiltersDecideWhereGraphicsCanBeHit) {

@@ -11,8 +11,8 @@ using GeometryTest = UiTest;
 struct RectCase {
   const char* name;
   Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-  Rect local;          // GetRect()
-  Vector2 worldMin;    // bottom-left corner on the screen, parent 400×200 with its bottom-left at (100, 50)
+  Rect local;        // GetRect()
+  Vector2 worldMin;  // bottom-left corner on the screen, parent 400×200 with its bottom-left at (100, 50)
 };
 
 TEST_F(GeometryTest, RectsFollowAnchorsPivotAndSize) {

@@ -120,11 +120,29 @@ TEST_F(GraphicTest, TextLineInfosFromTheStandInLayout) {
       {"no wrap", "abcdefgh", 20, false, {0}, 8},
       {"spaces take room, draw nothing", "a b", 100, true, {0}, 2},
       {"wide characters", "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C", 25, true, {0, 2}, 4},
-      {"outside the basic plane counts two units", "\xF0\x9F\x98\x80" "a\nb", 100, true, {0, 4}, 3},
+      {"outside the basic plane counts two units",
+       "\xF0\x9F\x98\x80"
+       "a\nb",
+       100,
+       true,
+       {0, 4},
+       3},
       {"words wrap after a space", "ab cd", 20, true, {0, 3}, 4},
       {"a long word breaks where it must", "ab cdefghij", 20, true, {0, 3, 7}, 10},
-      {"a no-break space keeps words together", "ab\xC2\xA0" "cd", 20, true, {0, 4}, 4},
-      {"wide characters break before and after", "ab\xE4\xB8\xAD\xE6\x96\x87" "cd", 20, true, {0, 3}, 6},
+      {"a no-break space keeps words together",
+       "ab\xC2\xA0"
+       "cd",
+       20,
+       true,
+       {0, 4},
+       4},
+      {"wide characters break before and after",
+       "ab\xE4\xB8\xAD\xE6\x96\x87"
+       "cd",
+       20,
+       true,
+       {0, 3},
+       6},
   };
   SceneObject& canvas = MakeCanvas();
   for (const LayoutCase& c : cases) {

@@ -40,7 +40,8 @@ TEST_F(ListenerListTest, ChangesDuringAnInvocation) {
   second = list.Add([&] { calls.push_back("second"); });
   list.Add([&] { calls.push_back("third"); });
   list.Invoke();
-  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"})) << "removed before its turn: skipped; added: next time";
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}))
+      << "removed before its turn: skipped; added: next time";
   calls.clear();
   list.Invoke();
   EXPECT_EQ(calls, (std::vector<std::string>{"third", "added"}));

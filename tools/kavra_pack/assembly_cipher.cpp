@@ -14,12 +14,11 @@ std::vector<uint8_t> EncryptAssembly(std::span<const uint8_t> plain, std::string
     case 16: cipher = EVP_aes_128_ecb(); break;
     case 24: cipher = EVP_aes_192_ecb(); break;
     case 32: cipher = EVP_aes_256_ecb(); break;
-    default:
-      throw PackError("the assembly key must be 16, 24 or 32 bytes of UTF-8, not " + std::to_string(key.size()));
+    default: throw PackError("the assembly key must be 16, 24 or 32 bytes of UTF-8, not " + std::to_string(key.size()));
   }
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                                 nullptr) != 1)
+  if (!ctx ||
+      EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr) != 1)
     throw PackError("the assembly cipher could not be set up");
   EVP_CIPHER_CTX_set_padding(ctx.get(), 1);  // PKCS7
   std::vector<uint8_t> out(plain.size() + 16);

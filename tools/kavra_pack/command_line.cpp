@@ -34,7 +34,8 @@ PackOptions ParseCommandLine(const std::vector<std::string>& args) {
       int32_t version = 0;
       const char* end = value.data() + value.size();
       auto [at, fault] = std::from_chars(value.data(), end, version);
-      if (fault != std::errc() || at != end) throw UsageError("--version needs a 32-bit integer, not \"" + value + "\"");
+      if (fault != std::errc() || at != end)
+        throw UsageError("--version needs a 32-bit integer, not \"" + value + "\"");
       options.version = version;
     } else if (arg == "--build-time") {
       options.buildTime = value;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "package_builder.h"
 #include "pack_config.h"
+#include "package_builder.h"
 
 namespace Kavra::Pack {
 

@@ -88,10 +88,14 @@ BundleSpec ParseBundle(const Json& b, size_t index) {
   bundle.name = String(b, "name", where, true);
   where = "bundle \"" + bundle.name + "\"";
   const std::string role = String(b, "role", where);
-  if (role.empty() || role == "file") bundle.role = BundleRole::File;
-  else if (role == "depend") bundle.role = BundleRole::Depend;
-  else if (role == "group") bundle.role = BundleRole::Group;
-  else throw PackError(where + ": unknown role \"" + role + "\" (file, depend or group)");
+  if (role.empty() || role == "file")
+    bundle.role = BundleRole::File;
+  else if (role == "depend")
+    bundle.role = BundleRole::Depend;
+  else if (role == "group")
+    bundle.role = BundleRole::Group;
+  else
+    throw PackError(where + ": unknown role \"" + role + "\" (file, depend or group)");
   bundle.key = String(b, "key", where, bundle.role == BundleRole::Group);
   if (bundle.role == BundleRole::File && Member(b, "key") != nullptr)
     throw PackError(where + ": a file bundle has no \"key\"; its assets' paths are its keys");

@@ -8,8 +8,8 @@
 #include "assembly_cipher.h"
 #include "content/crc32.h"
 #include "content/package_paths.h"
-#include "content/version_log.h"
 #include "content/sha256.h"
+#include "content/version_log.h"
 #include "content/version_log_signature.h"
 #include "content/xor_cipher.h"
 #include "engine/exception.h"
@@ -83,13 +83,15 @@ PackResult BuildPackage(const PackOptions& options) {
     throw PackError("the assembly and its key go together: give both --dll and --dll-key, or neither");
   const fs::path configPath = options.config.value_or(options.source / "pack.json");
   const std::vector<uint8_t> configBytes = ReadFile(configPath);
-  const PackConfig config = ParsePackConfig(std::string_view(reinterpret_cast<const char*>(configBytes.data()), configBytes.size()));
+  const PackConfig config =
+      ParsePackConfig(std::string_view(reinterpret_cast<const char*>(configBytes.data()), configBytes.size()));
   const PackagePlan plan = PlanPackage(config, options.source, options.package, {options.assembly, options.symbols});
 
   std::optional<VersionLogSigner> signer;
   if (options.signKey) signer = VersionLogSigner::FromFile(*options.signKey);
   const std::string buildTime = options.buildTime.value_or(LocalTimeNow());
-  if (buildTime.find_first_of("|\n") != std::string::npos) throw PackError("the build time cannot hold | or a line break");
+  if (buildTime.find_first_of("|\n") != std::string::npos)
+    throw PackError("the build time cannot hold | or a line break");
   Vessa::VersionLog versionLog;
   versionLog.Header.BuildTime = buildTime;
   versionLog.Header.Version = options.version.value_or(config.version.value_or(1));
@@ -115,8 +117,9 @@ PackResult BuildPackage(const PackOptions& options) {
     result.bundles.push_back(std::move(b.info));
   }
   if (signer)
-    for (const auto& [name, text] : {std::pair{Vessa::kFileLogsName, &plan.fileLogs}, std::pair{Vessa::kDependLogsName, &plan.dependLogs},
-                                     std::pair{Vessa::kGroupLogsName, &plan.groupLogs}})
+    for (const auto& [name, text] :
+         {std::pair{Vessa::kFileLogsName, &plan.fileLogs}, std::pair{Vessa::kDependLogsName, &plan.dependLogs},
+          std::pair{Vessa::kGroupLogsName, &plan.groupLogs}})
       fileHashes += std::string(name) + "|" + Vessa::Sha256Hex(*text) + "\n";
   WriteText(result.packageFolder / Vessa::kFileLogsName, plan.fileLogs);
   WriteText(result.packageFolder / Vessa::kDependLogsName, plan.dependLogs);

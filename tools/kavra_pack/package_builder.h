@@ -17,13 +17,13 @@ struct PackOptions {
   std::filesystem::path source;  // holds pack.json and the assets
   std::filesystem::path output;  // the shipped content folder; the package goes to output/package
   std::string package;
-  std::optional<std::filesystem::path> config;  // default: source/pack.json
-  std::string key;                              // the package key; empty: not encrypted
-  std::optional<int32_t> version;               // default: pack.json's, else 1
-  std::optional<std::string> buildTime;         // default: the local time now
+  std::optional<std::filesystem::path> config;    // default: source/pack.json
+  std::string key;                                // the package key; empty: not encrypted
+  std::optional<int32_t> version;                 // default: pack.json's, else 1
+  std::optional<std::string> buildTime;           // default: the local time now
   std::optional<std::filesystem::path> assembly;  // plain "HotUpdateScripts" assembly
   std::string assemblyKey;
-  std::optional<std::filesystem::path> symbols;   // its debug symbols
+  std::optional<std::filesystem::path> symbols;  // its debug symbols
   // Ed25519 private key (see version_log_signer.h): "VersionLogs.txt.sig" is written next to the log.
   std::optional<std::filesystem::path> signKey;
 };

@@ -13,7 +13,8 @@ namespace {
 void CheckLogField(std::string_view text, const std::string& what) {
   if (text.empty()) throw PackError(what + " is empty");
   if (text.find_first_of("|>\n\r") != std::string_view::npos)
-    throw PackError(what + " \"" + std::string(text) + "\" holds one of | > or a line break, which the logs cannot carry");
+    throw PackError(what + " \"" + std::string(text) +
+                    "\" holds one of | > or a line break, which the logs cannot carry");
 }
 
 std::string LogBundleName(std::string_view relativePath) {
@@ -55,7 +56,8 @@ class Planner {
       for (const BundleSpec& spec : specs)
         for (const AssetSpec& asset : spec.assets) listed = listed || asset.name == path;
       if (listed) continue;
-      auto it = std::find_if(specs.begin(), specs.end(), [](const BundleSpec& s) { return s.name == kAssemblyBundleName; });
+      auto it =
+          std::find_if(specs.begin(), specs.end(), [](const BundleSpec& s) { return s.name == kAssemblyBundleName; });
       if (it == specs.end()) {
         specs.push_back({std::string(kAssemblyBundleName), BundleRole::File, {}, {}, {}});
         it = specs.end() - 1;
@@ -90,9 +92,11 @@ class Planner {
                                  Vessa::kVersionLogsName, Vessa::kCrcLogName})
       if (SameIgnoringCase(relative.Path, log)) throw PackError("a bundle cannot be named \"" + spec.name + "\"");
     if (SameIgnoringCase(relative.Path, Vessa::ShaderBundleName(package_)))
-      throw PackError("\"" + spec.name + "\" is the name of the package's shader bundle; list shaders under \"shaders\"");
+      throw PackError("\"" + spec.name +
+                      "\" is the name of the package's shader bundle; list shaders under \"shaders\"");
     for (const PlannedBundle& b : plan_.bundles)
-      if (SameIgnoringCase(b.relativePath, relative.Path)) throw PackError("the bundle \"" + spec.name + "\" is listed twice");
+      if (SameIgnoringCase(b.relativePath, relative.Path))
+        throw PackError("the bundle \"" + spec.name + "\" is listed twice");
 
     PlannedBundle bundle{LogBundleName(relative.Path), relative.Path, package_ + "/" + relative.Path, {}};
     std::set<std::string> names;
@@ -107,7 +111,8 @@ class Planner {
   // The key a dependency on this bundle is written with.
   std::string KeyOf(const BundleSpec& spec) const {
     if (spec.role != BundleRole::File) return spec.key;
-    if (spec.assets.empty()) throw PackError("the bundle \"" + spec.name + "\" holds no asset, so nothing can depend on it");
+    if (spec.assets.empty())
+      throw PackError("the bundle \"" + spec.name + "\" holds no asset, so nothing can depend on it");
     return spec.assets.front().name;
   }
 
@@ -118,7 +123,8 @@ class Planner {
     auto claim = [&](const std::string& key, const BundleSpec& spec) {
       CheckLogField(key, "the key of bundle \"" + spec.name + "\"");
       auto [it, added] = owner.emplace(key, spec.name);
-      if (!added) throw PackError("the key \"" + key + "\" is used by \"" + it->second + "\" and \"" + spec.name + "\"");
+      if (!added)
+        throw PackError("the key \"" + key + "\" is used by \"" + it->second + "\" and \"" + spec.name + "\"");
     };
     for (const BundleSpec& spec : specs) {
       if (spec.role == BundleRole::File)
@@ -130,14 +136,14 @@ class Planner {
       if (group.role != BundleRole::Group) continue;
       for (const AssetSpec& asset : group.assets)
         if (asset.name.find(group.key) == std::string::npos)
-          throw PackError("the asset \"" + asset.name + "\" of group \"" + group.name + "\" does not contain its key \"" +
-                          group.key + "\", so it would never be found there");
+          throw PackError("the asset \"" + asset.name + "\" of group \"" + group.name +
+                          "\" does not contain its key \"" + group.key + "\", so it would never be found there");
       for (const BundleSpec& spec : specs)
         if (spec.role == BundleRole::File)
           for (const AssetSpec& asset : spec.assets)
             if (asset.name.find(group.key) != std::string::npos)
-              throw PackError("the asset \"" + asset.name + "\" of \"" + spec.name + "\" contains the key \"" + group.key +
-                              "\" of group \"" + group.name + "\", so it would be looked for there");
+              throw PackError("the asset \"" + asset.name + "\" of \"" + spec.name + "\" contains the key \"" +
+                              group.key + "\" of group \"" + group.name + "\", so it would be looked for there");
     }
     // The first group whose key an asset contains is the one searched; a group's own asset must not match
     // an earlier group.
@@ -182,7 +188,8 @@ class Planner {
       for (const std::string& key : DependencyKeys(specs, i)) depends += "|" + key;
       switch (spec.role) {
         case BundleRole::File:
-          for (const AssetSpec& asset : spec.assets) plan_.fileLogs += "<" + asset.name + "|" + bundle + depends + ">\n";
+          for (const AssetSpec& asset : spec.assets)
+            plan_.fileLogs += "<" + asset.name + "|" + bundle + depends + ">\n";
           break;
         case BundleRole::Depend: plan_.dependLogs += "<" + spec.key + "|" + bundle + ">\n"; break;
         case BundleRole::Group: plan_.groupLogs += "<" + spec.key + "|" + bundle + depends + ">\n"; break;

@@ -52,7 +52,7 @@ struct PackagePlan {
 };
 
 // Throws PackError.
-PackagePlan PlanPackage(const PackConfig& config, const std::filesystem::path& sourceFolder,
-                        std::string_view package, const GeneratedAssets& generated = {});
+PackagePlan PlanPackage(const PackConfig& config, const std::filesystem::path& sourceFolder, std::string_view package,
+                        const GeneratedAssets& generated = {});
 
 }  // namespace Kavra::Pack

@@ -30,10 +30,14 @@ std::optional<std::vector<uint8_t>> FromHex(const std::string& text) {
     for (size_t k = 0; k < 2; ++k) {
       const char c = text[i + k];
       unsigned digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return std::nullopt;
       value = value * 16 + digit;
     }
     bytes.push_back(static_cast<uint8_t>(value));

@@ -85,7 +85,8 @@ void SkeletonAnimation::Initialize(bool overwrite) {
 
 void SkeletonComponent::SetSkin(const std::string& skin) {
   if (skeletonDataAsset && !skeletonDataAsset->skins.empty() &&
-      std::find(skeletonDataAsset->skins.begin(), skeletonDataAsset->skins.end(), skin) == skeletonDataAsset->skins.end())
+      std::find(skeletonDataAsset->skins.begin(), skeletonDataAsset->skins.end(), skin) ==
+          skeletonDataAsset->skins.end())
     throw Exception::Argument("Skin not found: " + skin);
   skin_ = skin;
 }

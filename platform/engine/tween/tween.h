@@ -60,8 +60,8 @@ class Tween {
  public:
   Tween() = delete;
   // @note The returned tweener stays valid while the caller holds it (shared ownership).
-  static std::shared_ptr<Tweener> To(SceneObject& host, std::function<float()> getter, std::function<void(float)> setter,
-                                     float endValue, float duration);
+  static std::shared_ptr<Tweener> To(SceneObject& host, std::function<float()> getter,
+                                     std::function<void(float)> setter, float endValue, float duration);
   static std::shared_ptr<Tweener> MoveLocalY(Transform& transform, float endValue, float duration);
 };
 

@@ -24,14 +24,16 @@ Engine::Object* Resolve(uint64_t id) { return Engine::Object::Find(ObjectId::Fro
 
 Engine::Object& Live(uint64_t id) {
   Engine::Object* object = Resolve(id);
-  if (object == nullptr) throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
+  if (object == nullptr)
+    throw Engine::Exception::NullReference("The engine object behind this wrapper no longer exists.");
   return *object;
 }
 
 template <class T>
 T& LiveAs(uint64_t id) {
   auto* object = dynamic_cast<T*>(&Live(id));
-  if (object == nullptr) throw Engine::Exception("System.InvalidCastException", "The engine object is of another type.");
+  if (object == nullptr)
+    throw Engine::Exception("System.InvalidCastException", "The engine object is of another type.");
   return *object;
 }
 
@@ -78,7 +80,9 @@ void SetActiveSelf(uint64_t id, bool active) { LiveAs<SceneObject>(id).SetActive
 int32_t GetLayer(uint64_t id) { return LiveAs<SceneObject>(id).Layer(); }
 void SetLayer(uint64_t id, int32_t layer) { LiveAs<SceneObject>(id).SetLayer(layer); }
 uint64_t GetTransformId(uint64_t id) { return IdOf(&LiveAs<SceneObject>(id).GetTransform()); }
-uint64_t GetComponentId(uint64_t id, std::string typeName) { return IdOf(LiveAs<SceneObject>(id).GetComponent(typeName)); }
+uint64_t GetComponentId(uint64_t id, std::string typeName) {
+  return IdOf(LiveAs<SceneObject>(id).GetComponent(typeName));
+}
 uint64_t FindObjectId(std::string name) { return IdOf(SceneObject::Find(name)); }
 
 // --- Engine.Component --------------------------------------------------------------------------------------

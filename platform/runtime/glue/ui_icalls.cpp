@@ -62,7 +62,9 @@ void RebuildStage(uint64_t id, int32_t stage) {
   Native(id).G::Rebuild(static_cast<Engine::UI::CanvasUpdate>(stage));
 }
 Engine::UI::MeshBuilder& Mesh(int64_t native) {
-  if (native == 0) throw Engine::Exception::InvalidOperation("The vertex helper is used outside the mesh rebuild that handed it over.");
+  if (native == 0)
+    throw Engine::Exception::InvalidOperation(
+        "The vertex helper is used outside the mesh rebuild that handed it over.");
   return *reinterpret_cast<Engine::UI::MeshBuilder*>(static_cast<intptr_t>(native));
 }
 void PopulateMesh(uint64_t id, int64_t native) { Native(id).PopulateBaseMesh(Mesh(native)); }
@@ -74,7 +76,9 @@ void CrossFadeAlphaOf(uint64_t id, float alpha, float duration, bool ignoreTimeS
   Native(id).G::CrossFadeAlpha(alpha, duration, ignoreTimeScale);
 }
 bool IsActiveOf(uint64_t id) { return Native(id).G::IsActive(); }
-std::string ModifiedMaterial(uint64_t id, std::string baseMaterial) { return Native(id).G::GetModifiedMaterial(baseMaterial); }
+std::string ModifiedMaterial(uint64_t id, std::string baseMaterial) {
+  return Native(id).G::GetModifiedMaterial(baseMaterial);
+}
 void CullBy(uint64_t id, Rect clipRect, bool validRect) { Native(id).G::Cull(clipRect, validRect); }
 void ClipBy(uint64_t id, Rect clipRect, bool validRect) { Native(id).G::SetClipRect(clipRect, validRect); }
 void ClipSoftness(uint64_t id, Vector2 softness) { Native(id).G::SetClipSoftness(softness); }
@@ -86,7 +90,8 @@ void AddVertex(int64_t native, Vector3 position, Color color, Vector2 uv0) {
   Mesh(native).AddVertex(Engine::UI::UiVertex::At(position, color, uv0));
 }
 void AddTriangleOf(int64_t native, int32_t a, int32_t b, int32_t c) {
-  if (a < 0 || b < 0 || c < 0) throw Engine::Exception("System.ArgumentOutOfRangeException", "A triangle index is negative.");
+  if (a < 0 || b < 0 || c < 0)
+    throw Engine::Exception("System.ArgumentOutOfRangeException", "A triangle index is negative.");
   Mesh(native).AddTriangle(static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c));
 }
 

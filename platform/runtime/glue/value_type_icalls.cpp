@@ -23,7 +23,9 @@ std::string ToText(T value, int32_t decimals) {
 
 float Vector2Angle(Vector2 a, Vector2 b) { return Vector2::Angle(a, b); }
 float Vector3Angle(Vector3 a, Vector3 b) { return Vector3::Angle(a, b); }
-Vector3 Vector3MoveTowards(Vector3 current, Vector3 target, float maxDelta) { return Vector3::MoveTowards(current, target, maxDelta); }
+Vector3 Vector3MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
+  return Vector3::MoveTowards(current, target, maxDelta);
+}
 Vector3 Vector3Project(Vector3 v, Vector3 onNormal) { return Vector3::Project(v, onNormal); }
 
 float QuaternionAngle(Quaternion a, Quaternion b) { return Quaternion::Angle(a, b); }

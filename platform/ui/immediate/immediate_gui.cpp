@@ -96,7 +96,8 @@ void ImmediateGui::Press(Key key) { keys_.push_back(key); }
 
 void ImmediateGui::Record(Kind kind, std::string_view label, std::string value) {
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  widgets_.push_back({kind, std::string(Shown(label)), std::string(label), {min.x, min.y, max.x, max.y}, std::move(value)});
+  widgets_.push_back(
+      {kind, std::string(Shown(label)), std::string(label), {min.x, min.y, max.x, max.y}, std::move(value)});
 }
 
 void ImmediateGui::BeginArea(std::string_view id, float x, float y, float width, float height) {
