@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -196,14 +197,26 @@ WebResult ResultOf(Active& active, CURLcode code) {
 }  // namespace
 
 struct CurlBackend::Impl {
-  CURLM* multi = nullptr;
-  std::thread worker;
   LocalFileReader files;
 
-  std::mutex mutex;  // guards the three fields below
+  std::mutex mutex;  // guards the fields below
+  // libcurl and the worker start with the first network transfer: local files need neither.
+  CURLM* multi = nullptr;
+  std::thread worker;
+  bool networkTried = false;
   std::vector<std::shared_ptr<WebTransfer>> incoming;
   std::vector<uint64_t> aborted;
   bool stopping = false;
+
+  // Under the mutex: the multi handle and its worker, started on the first call; false when they cannot be.
+  bool StartNetwork();
+  // Stops the worker and the file reader; idempotent.
+  void Stop();
+  // Backends whose worker runs. At exit the workers stop before the TLS library's own clean-up, which
+  // libcurl's global set-up registers just before StopAllAtExit is registered.
+  static std::mutex startedMutex;
+  static std::vector<Impl*> started;
+  static void StopAllAtExit();
 
   // Worker thread only.
   std::unordered_map<uint64_t, std::unique_ptr<Active>> active;
@@ -356,11 +369,51 @@ void CurlBackend::Impl::Run() {
   incoming.clear();
 }
 
-CurlBackend::CurlBackend() : impl_(std::make_unique<Impl>()) {
-  GlobalInitOnce();
-  impl_->multi = curl_multi_init();
-  if (impl_->multi != nullptr) impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+std::mutex CurlBackend::Impl::startedMutex;
+std::vector<CurlBackend::Impl*> CurlBackend::Impl::started;
+
+void CurlBackend::Impl::StopAllAtExit() {
+  std::vector<Impl*> running;
+  {
+    std::lock_guard lock(startedMutex);
+    running = started;
+  }
+  for (Impl* impl : running) impl->Stop();
 }
+
+bool CurlBackend::Impl::StartNetwork() {
+  if (!networkTried) {
+    networkTried = true;
+    GlobalInitOnce();
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(&StopAllAtExit); });
+    multi = curl_multi_init();
+    if (multi != nullptr) {
+      worker = std::thread([this] { Run(); });
+      std::lock_guard lock(startedMutex);
+      started.push_back(this);
+    }
+  }
+  return multi != nullptr;
+}
+
+void CurlBackend::Impl::Stop() {
+  {
+    std::lock_guard lock(startedMutex);
+    started.erase(std::remove(started.begin(), started.end(), this), started.end());
+  }
+  std::thread stopped;
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+    stopped.swap(worker);
+    if (multi != nullptr) curl_multi_wakeup(multi);
+  }
+  if (stopped.joinable()) stopped.join();
+  files.Shutdown();
+}
+
+CurlBackend::CurlBackend() : impl_(std::make_unique<Impl>()) {}
 
 CurlBackend::~CurlBackend() {
   Shutdown();
@@ -374,15 +427,19 @@ void CurlBackend::Start(std::shared_ptr<WebTransfer> transfer) {
     case WebUrlKind::Refused: transfer->Finish({std::move(target.error), 0, {}}); return;
     case WebUrlKind::Network: break;
   }
+  const char* refusal = "The network backend has shut down";
   {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->stopping && impl_->multi != nullptr) {
-      impl_->incoming.push_back(std::move(transfer));
-      curl_multi_wakeup(impl_->multi);
-      return;
+    if (!impl_->stopping) {
+      if (impl_->StartNetwork()) {
+        impl_->incoming.push_back(std::move(transfer));
+        curl_multi_wakeup(impl_->multi);
+        return;
+      }
+      refusal = "The network backend cannot start";
     }
   }
-  transfer->Finish({"The network backend has shut down", 0, {}});
+  transfer->Finish({refusal, 0, {}});
 }
 
 void CurlBackend::Abort(const std::shared_ptr<WebTransfer>& transfer) {
@@ -393,16 +450,6 @@ void CurlBackend::Abort(const std::shared_ptr<WebTransfer>& transfer) {
   curl_multi_wakeup(impl_->multi);
 }
 
-void CurlBackend::Shutdown() {
-  std::thread worker;
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopping = true;
-    worker.swap(impl_->worker);
-    if (impl_->multi != nullptr) curl_multi_wakeup(impl_->multi);
-  }
-  if (worker.joinable()) worker.join();
-  impl_->files.Shutdown();
-}
+void CurlBackend::Shutdown() { impl_->Stop(); }
 
 }  // namespace Engine

@@ -55,8 +55,7 @@ std::shared_ptr<WebBackend> CurrentBackend(bool create) {
   if (r.installed) return r.installed;
   if (!r.standard && create) {
     r.standard = std::make_shared<CurlBackend>();
-    // Registered after libcurl's global set-up, so it runs before the TLS library's own exit clean-up:
-    // the worker must be gone by then.
+    // Its threads stop at exit (the network worker stops earlier still, before the TLS library's clean-up).
     std::atexit(&ShutDownStandardBackend);
   }
   return r.standard;
