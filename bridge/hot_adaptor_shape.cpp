@@ -218,7 +218,7 @@ bool HotAdaptorShape::Deliver(Engine::Component& host, EngineMessage message, En
     }
     if (isCamera_ && StandIns().copyImage) {
       static const std::any none;
-      StandIns().copyImage(args.size() > 0 ? args[0] : none, args.size() > 1 ? args[1] : none);
+      StandIns().copyImage(!args.empty() ? args[0] : none, args.size() > 1 ? args[1] : none);
       handled = true;
     }
   }
@@ -256,7 +256,7 @@ const HotAdaptorShape::Found* HotAdaptorShape::Lookup(EngineMessage message) {
   Found found{method, {}};
   if (info.paramCount == 0 && !method->IsStatic() && method->ReturnTypeName() == "System.Void")
     found.thunk = Runtime::Thunk<void()>(*method);
-  found_.push_back(std::move(found));
+  found_.push_back(found);
   slot = static_cast<uint8_t>(found_.size() - 1);
   return &found_.back();
 }

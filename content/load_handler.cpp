@@ -154,7 +154,7 @@ void LoadHandler::RemoveCompleted(int token) {
 void LoadHandler::InvokeCompleteCallbacks() {
   auto callbacks = std::move(completeCallback_);
   completeCallback_.clear();
-  for (const auto& [token, callback] : callbacks) RunGuarded([&] { callback(*this); });
+  for (const auto& entry : callbacks) RunGuarded([&] { entry.second(*this); });
 }
 
 void LoadHandler::CompleteAwaitTasks() {

@@ -161,7 +161,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, bool refresh) {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& added = *component;
   if (auto* transform = dynamic_cast<Transform*>(component.get())) {
-    component.release();
+    (void)component.release();  // ownership moves to the typed pointer
     ReplaceTransform(std::unique_ptr<Transform>(transform));
   } else {
     Attach(std::move(component), true);

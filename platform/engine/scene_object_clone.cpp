@@ -16,7 +16,7 @@ SceneObject& SceneObject::CopyTree(const SceneObject& original, CloneMap& map) {
   // The transform copies itself (a derived transform keeps its own data); the hierarchy is linked below.
   std::unique_ptr<Component> transform = original.transform_->Clone();
   if (auto* t = dynamic_cast<Transform*>(transform.get())) {
-    transform.release();
+    (void)transform.release();  // ownership moves to the typed pointer
     copy.ReplaceTransform(std::unique_ptr<Transform>(t), false);
   }
   map.Add(*original.transform_, *copy.transform_);
