@@ -7,7 +7,6 @@
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind_mgr.h"
 #include "bridge/class_bind_settings.h"
-#include "bridge/crypto_mgr.h"
 #include "bridge/dll_mgr.h"
 #include "bridge/init_kavra.h"
 #include "bridge/load_interpreter.h"
@@ -15,7 +14,6 @@
 #include "content/update_screen.h"
 #include "core/tools.h"
 #include "engine/component_registry.h"
-#include "managed/glue/boot_icalls.h"
 #include "runtime/domain.h"
 
 namespace Kavra::Core {
@@ -51,13 +49,6 @@ void InstallBootHooks() {
       throw Engine::Exception::InvalidOperation("There is no boot component to start the game with.");
   });
   InstallAssetDllLoader();
-  Facade::BootCalls calls;
-  calls.appdomain = [] { return static_cast<const Runtime::Domain*>(InitKavra::Appdomain()); };
-  calls.success = [] { return InitKavra::Success(); };
-  calls.hotReload = [] { InitKavra::HotReload(); };
-  calls.encryptStr = [](std::string_view value, std::string_view key) { return CryptoMgr::EncryptStr(value, key); };
-  calls.decryptStr = [](std::string_view value, std::string_view key) { return CryptoMgr::DecryptStr(value, key); };
-  Facade::SetBootCalls(calls);
 }
 
 }  // namespace Kavra::Core

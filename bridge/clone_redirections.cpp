@@ -11,11 +11,13 @@
 #include "core/log.h"
 #include "core/tools.h"
 #include "engine/exception.h"
+#include "engine/quaternion.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
-#include "managed/glue/redirection_icalls.h"
+#include "engine/vector3.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
+#include "runtime/icall.h"
 #include "runtime/managed_values.h"
 #include "runtime/member.h"
 #include "runtime/method.h"
@@ -27,7 +29,17 @@ namespace {
 
 using Runtime::ObjectRef;
 
-using Facade::CloneShape;
+// The arguments of one clone call, as the facade passes them.
+struct CloneCall {
+  ObjectRef original;
+  int32_t shape = 0;
+  ObjectRef parent;  // an Engine.Transform or null
+  bool keepWorldValues = false;
+  Engine::Vector3 position;
+  Engine::Quaternion rotation;
+  ObjectRef genericType;  // the type argument of a generic form, else null
+};
+
 constexpr int32_t kUnsupported = CloneShape::Unsupported, kSource = CloneShape::Source, kParent = CloneShape::Parent,
                   kParentFlag = CloneShape::ParentFlag, kPlaced = CloneShape::Placed,
                   kPlacedParent = CloneShape::PlacedParent;
@@ -36,8 +48,7 @@ constexpr std::string_view kCopyWarning =
     "复制了热更脚本组件，接下来引擎关于用构造函数创建脚本组件的警告可忽略："
     "A script component was made with its constructor; script components are added to scene objects.";
 
-Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const Facade::CloneCall& call,
-                                 Engine::Transform* parent) {
+Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const CloneCall& call, Engine::Transform* parent) {
   switch (call.shape) {
     case kSource: return Engine::SceneObject::Clone(source);
     case kParent: return Engine::SceneObject::Clone(source, parent, false);
@@ -50,7 +61,7 @@ Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const Facade
 }
 
 // The copy of a component: the same place among the copied object's components.
-Engine::Component& EngineCloneComponent(const Engine::Component& source, const Facade::CloneCall& call,
+Engine::Component& EngineCloneComponent(const Engine::Component& source, const CloneCall& call,
                                         Engine::Transform* parent) {
   const Engine::SceneObject& owner = source.Owner();
   size_t index = 0;
@@ -82,7 +93,7 @@ void RebaseKBehaviour(const Runtime::Domain& domain, ObjectRef copy, const Runti
     field->Set(copy, face);
 }
 
-ObjectRef Clone(const Facade::CloneCall& call) {
+ObjectRef CloneOf(const CloneCall& call) {
   if (call.shape == kUnsupported) throw Engine::Exception("System.NotSupportedException", "Kavra不支持这种Instantiate");
   Runtime::Domain& domain = MethodRedirection::CallingDomain();
   Engine::Object* source = Runtime::EngineObjectOf(call.original);
@@ -104,6 +115,11 @@ ObjectRef Clone(const Facade::CloneCall& call) {
   if (sceneObject != nullptr) return ClassBindEngineObjects::Wrap(domain, &EngineClone(*sceneObject, call, parent));
   if (component == nullptr) throw Engine::Exception::Argument("Only scene objects and components can be cloned.");
   return ClassBindEngineObjects::Wrap(domain, &EngineCloneComponent(*component, call, parent));
+}
+
+ObjectRef Clone(ObjectRef original, int32_t shape, ObjectRef parent, bool keepWorldValues, Engine::Vector3 position,
+                Engine::Quaternion rotation, ObjectRef genericType) {
+  return CloneOf(CloneCall{original, shape, parent, keepWorldValues, position, rotation, genericType});
 }
 
 }  // namespace
@@ -143,6 +159,8 @@ ObjectRef DoInstantiate(const Engine::SceneObject& ins, Engine::SceneObject& res
   return type == nullptr ? ClassBindEngineObjects::Wrap(domain, &res) : result;
 }
 
-void Fill(Facade::RedirectionCalls& calls) { calls.clone = &Clone; }
+void RegisterIcalls(Runtime::IcallRegistry& registry) {
+  registry.Add(MethodRedirection::FaceClass, {Runtime::Icall<&Clone>("Clone")});
+}
 
 }  // namespace Kavra::Core::CloneRedirections

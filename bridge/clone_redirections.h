@@ -15,6 +15,8 @@
 //
 // @warning Main thread only.
 
+#include <cstdint>
+
 #include "runtime/object_ref.h"
 
 namespace Engine {
@@ -23,18 +25,22 @@ class SceneObject;
 namespace Runtime {
 class Class;
 class Domain;
+class IcallRegistry;
 }  // namespace Runtime
-namespace Kavra::Facade {
-struct RedirectionCalls;
-}
 
 namespace Kavra::Core::CloneRedirections {
+
+// How the facade numbers the forms of a clone call (Engine.Internal.Redirected's Clone… constants).
+struct CloneShape {
+  enum Number : int32_t { Unsupported = 0, Source = 1, Parent = 2, ParentFlag = 3, Placed = 4, PlacedParent = 5 };
+};
 
 // Repairs `res`, the clone of `ins`. Gives res's managed face when `type` is none, else the first copied
 // instance of exactly that class (none when there is none); res's face when res has no adaptor at all.
 Runtime::ObjectRef DoInstantiate(const Engine::SceneObject& ins, Engine::SceneObject& res, Runtime::Domain& domain,
                                  const Runtime::Class* type);
 
-void Fill(Facade::RedirectionCalls& calls);
+// Its entries of the engine facade's redirected calls (MethodRedirection::FaceClass).
+void RegisterIcalls(Runtime::IcallRegistry& registry);
 
 }  // namespace Kavra::Core::CloneRedirections

@@ -17,11 +17,11 @@
 #include "engine/component_registry.h"
 #include "engine/exception.h"
 #include "engine/scene_object.h"
-#include "managed/glue/redirection_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/host_cache.h"
+#include "runtime/icall.h"
 #include "runtime/managed_values.h"
 #include "runtime/method.h"
 
@@ -222,13 +222,16 @@ ObjectRef DoAddComponent(const Runtime::Class& type, Engine::SceneObject& sceneO
   return instance;
 }
 
-void Fill(Facade::RedirectionCalls& calls) {
-  calls.addComponent = &AddComponent;
-  calls.getComponent = &GetComponent;
-  calls.getComponents = &GetComponents;
-  calls.getComponentByName = &GetComponentByName;
-  calls.findComponents = &FindComponents;
-  calls.findComponent = &FindComponent;
+void RegisterIcalls(Runtime::IcallRegistry& registry) {
+  using Runtime::Icall;
+  registry.Add(MethodRedirection::FaceClass, {
+                                                 Icall<&AddComponent>("AddComponent"),
+                                                 Icall<&GetComponent>("GetComponent"),
+                                                 Icall<&GetComponents>("GetComponents"),
+                                                 Icall<&GetComponentByName>("GetComponentByName"),
+                                                 Icall<&FindComponents>("FindComponents"),
+                                                 Icall<&FindComponent>("FindComponent"),
+                                             });
 }
 
 }  // namespace Kavra::Core::ComponentRedirections

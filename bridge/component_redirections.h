@@ -23,10 +23,8 @@ class SceneObject;
 namespace Runtime {
 class Class;
 class Domain;
+class IcallRegistry;
 }  // namespace Runtime
-namespace Kavra::Facade {
-struct RedirectionCalls;
-}
 
 namespace Kavra::Core::ComponentRedirections {
 
@@ -34,6 +32,7 @@ namespace Kavra::Core::ComponentRedirections {
 Runtime::ObjectRef DoAddComponent(const Runtime::Class& type, Engine::SceneObject& sceneObject,
                                   Runtime::Domain& domain);
 
-void Fill(Facade::RedirectionCalls& calls);
+// Its entries of the engine facade's redirected calls (MethodRedirection::FaceClass).
+void RegisterIcalls(Runtime::IcallRegistry& registry);
 
 }  // namespace Kavra::Core::ComponentRedirections

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@
 #include "engine/game_time.h"
 #include "engine/log.h"
 #include "engine/object_ref.h"
-#include "managed/glue/redirection_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/gc_handle.h"
+#include "runtime/icall.h"
 #include "runtime/method.h"
 #include "runtime/wrapped_object.h"
 
@@ -136,7 +137,9 @@ void Invoke(ObjectRef component, const std::string& name, float delay, float int
   State().live.push_back(std::move(timer));
 }
 
-void CancelInvoke(ObjectRef component, const std::string* name) {
+// A none method means all of the component's calls.
+void CancelInvoke(ObjectRef component, const std::optional<std::string>& method) {
+  const std::string* name = method ? &*method : nullptr;
   Engine::Component& host = HostOf(component);
   if (name == nullptr)
     host.CancelInvoke();
@@ -145,7 +148,8 @@ void CancelInvoke(ObjectRef component, const std::string* name) {
   ForEachTimer(host, name, [](Timer& timer) { timer.cancelled = true; });
 }
 
-bool IsInvoking(ObjectRef component, const std::string* name) {
+bool IsInvoking(ObjectRef component, const std::optional<std::string>& method) {
+  const std::string* name = method ? &*method : nullptr;
   Engine::Component& host = HostOf(component);
   if (name == nullptr ? host.IsInvoking() : host.IsInvoking(*name)) return true;
   bool pending = false;
@@ -168,10 +172,13 @@ void Reset() {
   state.registeredFrame = state.lastTickFrame = -1;
 }
 
-void Fill(Facade::RedirectionCalls& calls) {
-  calls.invoke = &Invoke;
-  calls.cancelInvoke = &CancelInvoke;
-  calls.isInvoking = &IsInvoking;
+void RegisterIcalls(Runtime::IcallRegistry& registry) {
+  using Runtime::Icall;
+  registry.Add(MethodRedirection::FaceClass, {
+                                                 Icall<&Invoke>("Invoke"),
+                                                 Icall<&CancelInvoke>("CancelInvoke"),
+                                                 Icall<&IsInvoking>("IsInvoking"),
+                                             });
 }
 
 }  // namespace Kavra::Core::InvokeRedirections

@@ -15,8 +15,8 @@
 
 #include <cstddef>
 
-namespace Kavra::Facade {
-struct RedirectionCalls;
+namespace Runtime {
+class IcallRegistry;
 }
 
 namespace Kavra::Core::InvokeRedirections {
@@ -26,6 +26,7 @@ std::size_t PendingTimers();
 // Drops every timer (a domain going away, tests).
 void Reset();
 
-void Fill(Facade::RedirectionCalls& calls);
+// Its entries of the engine facade's redirected calls (MethodRedirection::FaceClass).
+void RegisterIcalls(Runtime::IcallRegistry& registry);
 
 }  // namespace Kavra::Core::InvokeRedirections

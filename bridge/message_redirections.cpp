@@ -15,11 +15,11 @@
 #include "engine/log.h"
 #include "engine/object_ref.h"
 #include "engine/scene_object.h"
-#include "managed/glue/redirection_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/gc_handle.h"
 #include "runtime/host_cache.h"
+#include "runtime/icall.h"
 #include "runtime/method.h"
 #include "runtime/thunk.h"
 
@@ -153,6 +153,8 @@ void DoSendMessageOnHotCode(const Runtime::Domain& domain, const Engine::SceneOb
   }
 }
 
-void Fill(Facade::RedirectionCalls& calls) { calls.sendMessage = &SendMessage; }
+void RegisterIcalls(Runtime::IcallRegistry& registry) {
+  registry.Add(MethodRedirection::FaceClass, {Runtime::Icall<&SendMessage>("SendMessage")});
+}
 
 }  // namespace Kavra::Core::MessageRedirections

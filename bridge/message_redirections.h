@@ -21,10 +21,8 @@ class SceneObject;
 }
 namespace Runtime {
 class Domain;
-}
-namespace Kavra::Facade {
-struct RedirectionCalls;
-}
+class IcallRegistry;
+}  // namespace Runtime
 
 namespace Kavra::Core::MessageRedirections {
 
@@ -32,6 +30,7 @@ namespace Kavra::Core::MessageRedirections {
 void DoSendMessageOnHotCode(const Runtime::Domain& domain, const Engine::SceneObject& sceneObject,
                             std::string_view methodName, Runtime::ObjectRef value);
 
-void Fill(Facade::RedirectionCalls& calls);
+// Its entries of the engine facade's redirected calls (MethodRedirection::FaceClass).
+void RegisterIcalls(Runtime::IcallRegistry& registry);
 
 }  // namespace Kavra::Core::MessageRedirections

@@ -8,7 +8,6 @@
 #include "engine/exception.h"
 #include "engine/object.h"
 #include "engine/object_id.h"
-#include "managed/glue/redirection_icalls.h"
 #include "runtime/assembly.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
@@ -36,12 +35,13 @@ void Install() {
   if (installed) return;
   installed = true;
   Runtime::SetManagedLogRedirect(&LogSuffix);
-  Facade::RedirectionCalls calls;
-  ComponentRedirections::Fill(calls);
-  MessageRedirections::Fill(calls);
-  InvokeRedirections::Fill(calls);
-  CloneRedirections::Fill(calls);
-  Facade::SetRedirectionCalls(calls);
+}
+
+void RegisterIcalls(Runtime::IcallRegistry& registry) {
+  ComponentRedirections::RegisterIcalls(registry);
+  MessageRedirections::RegisterIcalls(registry);
+  InvokeRedirections::RegisterIcalls(registry);
+  CloneRedirections::RegisterIcalls(registry);
 }
 
 Runtime::Domain& CallingDomain() {

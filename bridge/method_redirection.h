@@ -2,7 +2,8 @@
 // The native handlers of the engine facade's calls that must see the game's own classes, and of the log
 // calls of game code. The registration step Kavra.Core.RegisterMethodRedirection records per domain which
 // handlers the domain gets (domain_registration.h); a call whose handler the calling domain did not get
-// keeps the engine's own behaviour, which knows only native classes.
+// keeps the engine's own behaviour, which knows only native classes. The handlers are the internal calls of
+// Engine.Internal.Redirected, one table part per file below, registered with the bridge's tables.
 //
 //   component_redirections.h   add, get, get-all and find components
 //   message_redirections.h     send, send up and send down by method name
@@ -27,11 +28,18 @@ class Object;
 namespace Runtime {
 class Class;
 class Domain;
+class IcallRegistry;
 }  // namespace Runtime
 
 namespace Kavra::Core::MethodRedirection {
 
-// Gives the facade its handlers. Idempotent; the registration steps call it.
+// The facade class whose internal calls the handlers are.
+inline constexpr const char* FaceClass = "Engine.Internal.Redirected";
+
+// Every handler's entry in the facade class's table.
+void RegisterIcalls(Runtime::IcallRegistry& registry);
+
+// Hooks the runtime's log calls up to the log redirections. Idempotent; the registration steps call it.
 void Install();
 
 // The domain of the calling managed code; throws Engine::Exception (System.InvalidOperationException) when

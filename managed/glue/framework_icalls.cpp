@@ -2,10 +2,8 @@
 
 #include "game/android/android_icalls.h"
 #include "game/util/support_icalls.h"
-#include "managed/glue/boot_icalls.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "managed/glue/managed_life_cycle.h"
-#include "managed/glue/redirection_icalls.h"
 #include "managed/glue/socket_icalls.h"
 #include "managed/glue/thread_icalls.h"
 #include "runtime/wrapped_object.h"
@@ -18,11 +16,9 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterLifeCycleIcalls(registry);
   Kavra::Game::RegisterSupportIcalls(registry);
   Kavra::Game::RegisterAndroidIcalls(registry);
-  RegisterBootIcalls(registry);
   RegisterBattleOutPutIcalls(registry);
   RegisterAssetComponentIcalls(registry);
   RegisterHotComponentAdapterIcalls(registry);
-  RegisterRedirectionIcalls(registry);
   RegisterSocketIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);

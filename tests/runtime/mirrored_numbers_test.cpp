@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "bridge/clone_redirections.h"
 #include "bridge/field_type.h"
 #include "content/load_state.h"
 #include "content/message_box.h"
@@ -11,7 +12,6 @@
 #include "engine/message.h"
 #include "engine/scene_object.h"
 #include "managed/glue/life_cycle_icalls.h"
-#include "managed/glue/redirection_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/member.h"
@@ -78,7 +78,7 @@ struct MirroredConstants {
 };
 
 TEST(MirroredNumbers, FacadeConstantsHaveTheNativeValues) {
-  using Kavra::Facade::CloneShape;
+  using Kavra::Core::CloneRedirections::CloneShape;
   using Kavra::Facade::LifeCycleList;
   using Spread = Engine::SceneObject::Spread;
   const std::vector<MirroredConstants> constants = {

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/method_redirection.h"
 #include "core/net/net_components.h"
 #include "engine/application.h"
 #include "engine/clock.h"
@@ -34,7 +33,6 @@ class SocketFacade : public ::testing::Test {
     Engine::FrameLoop::Get().SetClock(clock);
     Engine::Application::SetPlaying(true);
     Kavra::Net::RegisterNetComponents();
-    Kavra::Core::MethodRedirection::Install();  // game code's AddComponent
     log.emplace();
     ProbeLog::Take();
   }

@@ -1,37 +1,29 @@
-#include "managed/glue/boot_icalls.h"
+#include "bridge/boot_icalls.h"
 
 #include <optional>
+#include <string>
 
-#include "engine/exception.h"
+#include "bridge/crypto_mgr.h"
+#include "bridge/init_kavra.h"
 #include "runtime/domain.h"
 #include "runtime/icall.h"
 
-namespace Kavra::Facade {
+namespace Kavra::Core {
 
 namespace {
 
 using Text = std::optional<std::string>;
 
-BootCalls g_calls;
-
-const BootCalls& Calls() {
-  if (g_calls.appdomain == nullptr)
-    throw Engine::Exception::InvalidOperation("The boot component is not available in this host.");
-  return g_calls;
-}
-
 bool IsLatestDomain() {
-  const Runtime::Domain* latest = Calls().appdomain();
+  const Runtime::Domain* latest = InitKavra::Appdomain();
   return latest != nullptr && latest == Runtime::Domain::Current();
 }
-bool GetSuccess() { return Calls().success(); }
-void HotReload() { Calls().hotReload(); }
-std::string EncryptText(Text value, Text key) { return Calls().encryptStr(value.value_or(""), key.value_or("")); }
-std::string DecryptText(Text value, Text key) { return Calls().decryptStr(value.value_or(""), key.value_or("")); }
+bool GetSuccess() { return InitKavra::Success(); }
+void HotReload() { InitKavra::HotReload(); }
+std::string EncryptText(Text value, Text key) { return CryptoMgr::EncryptStr(value.value_or(""), key.value_or("")); }
+std::string DecryptText(Text value, Text key) { return CryptoMgr::DecryptStr(value.value_or(""), key.value_or("")); }
 
 }  // namespace
-
-void SetBootCalls(BootCalls calls) { g_calls = calls; }
 
 void RegisterBootIcalls(Runtime::IcallRegistry& registry) {
   using Runtime::Icall;
@@ -46,4 +38,4 @@ void RegisterBootIcalls(Runtime::IcallRegistry& registry) {
                                        });
 }
 
-}  // namespace Kavra::Facade
+}  // namespace Kavra::Core
