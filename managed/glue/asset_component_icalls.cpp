@@ -19,6 +19,7 @@
 #include "engine/bundle_asset.h"
 #include "engine/exception.h"
 #include "engine/scene_object.h"
+#include "managed/glue/asset_kind.h"
 #include "managed/glue/engine_object_faces.h"
 #include "managed/glue/framework_icalls.h"
 #include "runtime/class.h"
@@ -47,13 +48,13 @@ Runtime::Domain& Caller() {
   return *domain;
 }
 
-// The engine's asset types, numbered as the facade numbers them.
+// The engine's asset type of a kind; any other number reads any asset.
 template <class F>
 decltype(auto) ByKind(int32_t kind, F&& f) {
   switch (kind) {
-    case 1: return f(std::type_identity<Engine::TextFile>{});
-    case 2: return f(std::type_identity<Engine::SceneObject>{});
-    case 3: return f(std::type_identity<Engine::ShaderRecord>{});
+    case AssetKind::TextFile: return f(std::type_identity<Engine::TextFile>{});
+    case AssetKind::Template: return f(std::type_identity<Engine::SceneObject>{});
+    case AssetKind::Shader: return f(std::type_identity<Engine::ShaderRecord>{});
     default: return f(std::type_identity<Engine::Object>{});
   }
 }

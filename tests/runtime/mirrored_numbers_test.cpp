@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/message.h"
 #include "engine/scene_object.h"
+#include "managed/glue/asset_kind.h"
 #include "managed/glue/life_cycle_icalls.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
@@ -79,6 +80,7 @@ struct MirroredConstants {
 
 TEST(MirroredNumbers, FacadeConstantsHaveTheNativeValues) {
   using Kavra::Core::CloneRedirections::CloneShape;
+  using Kavra::Facade::AssetKind;
   using Kavra::Facade::LifeCycleList;
   using Spread = Engine::SceneObject::Spread;
   const std::vector<MirroredConstants> constants = {
@@ -95,6 +97,9 @@ TEST(MirroredNumbers, FacadeConstantsHaveTheNativeValues) {
         {"CloneParentFlag", CloneShape::ParentFlag},
         {"ClonePlaced", CloneShape::Placed},
         {"ClonePlacedParent", CloneShape::PlacedParent}}},
+      {"Vessa.AssetKind",
+       {KAVRA_NUMBER(AssetKind, Any), KAVRA_NUMBER(AssetKind, TextFile), KAVRA_NUMBER(AssetKind, Template),
+        KAVRA_NUMBER(AssetKind, Shader)}},
   };
   auto domain = Domain::Create("mirrored-constants");
   for (const MirroredConstants& c : constants) {
