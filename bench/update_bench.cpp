@@ -222,10 +222,16 @@ void BM_Update500(benchmark::State& state) {
   Vessa::AssetComponentConfig::SetLocalBundlePath((g_world->root / "shipped").string());
   const fs::path writable = g_world->root / "writable";
   Vessa::AssetComponentConfig::SetHotfixPath(writable.string());
+  // A host pumping without frames: it waits for a transfer or, with none running, for the file stores, and
+  // then runs what the frame would (the completions, the bundle manager's tick that takes the stores in).
   const auto runUntil = [](const auto& task) {
     for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
-      Engine::WebRequests::WaitForCompletion(0.05);
+      if (Engine::WebRequests::Pending() > 0)
+        Engine::WebRequests::WaitForCompletion(0.05);
+      else
+        Vessa::AssetComponent::WaitForFileWrites(0.05);
       Engine::WebRequests::DeliverCompletions();
+      Vessa::AssetComponent::Tick();
     }
     return task.IsCompleted();
   };

@@ -28,6 +28,26 @@ std::string FlushFile(const std::filesystem::path& path) {
   return {};
 }
 
+std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> errors(paths.size());
+  std::vector<int> fds(paths.size(), -1);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    fds[i] = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+    if (fds[i] < 0) {
+      errors[i] = std::strerror(errno);
+      continue;
+    }
+    // Only a hint: the fsync below is what makes the file durable.
+    ::sync_file_range(fds[i], 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (fds[i] < 0) continue;
+    if (::fsync(fds[i]) != 0) errors[i] = std::strerror(errno);
+    ::close(fds[i]);
+  }
+  return errors;
+}
+
 std::filesystem::path PartFileOf(const std::filesystem::path& target) {
   const std::string name = target.filename().string();
   if (name.size() + kPartSuffix.size() <= kNameLimit) {

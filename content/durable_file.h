@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vessa {
 
@@ -13,6 +14,10 @@ inline constexpr std::string_view kPartSuffix = ".kavra-part";
 
 // fsync of a file or a folder; empty on success, else the system's error text.
 std::string FlushFile(const std::filesystem::path& path);
+
+// fsync of several files, their write-back started together first so that the flushes share the storage's
+// commits instead of waiting for one each. The error text of each file, in order (empty when flushed).
+std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths);
 
 // The temporary file a download of `target` is written to, in the target's folder. Within the file-name
 // limit of 255 bytes whatever the target's name: a long name gets a short one derived from it.

@@ -1,18 +1,12 @@
 // AssetComponent: the download of one update run, and DownLoadTask, one file of it.
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstring>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -23,6 +17,7 @@
 #include "content/content_errors.h"
 #include "content/download_bundle_helper.h"
 #include "content/durable_file.h"
+#include "content/file_store.h"
 #include "content/log_commit.h"
 #include "content/package_paths.h"
 #include "content/update_bundle_data_info.h"
@@ -32,9 +27,6 @@
 namespace Vessa {
 
 namespace {
-
-// Larger files are written on a worker thread.
-constexpr size_t kAsyncWriteBytes = 0x200000;
 
 struct DownloadRun;
 
@@ -47,13 +39,24 @@ struct DownLoadTask {
   void DownLoad(const std::shared_ptr<DownloadRun>& run) const;
 };
 
+// A checked file handed to the store pool; `error` is written before `ended` is set.
+struct PendingStore {
+  DownLoadTask task;
+  std::string error;
+  std::atomic<bool> ended{false};
+  std::atomic<bool> dropped{false};  // the run ended first: the file is not moved into place
+};
+
 // What the file tasks of one run share.
 struct DownloadRun {
   AssetComponent::UpdateRun info;
   OrderedStringMap<std::deque<DownLoadTask>> queues;  // per package, in the check's order
   LoadTaskSource<bool> done;
   int errorToken = 0;
-  int active = 0;
+  int active = 0;  // transfers running
+  // Files fetched and checked whose records wait for their store, in the order fetched.
+  std::deque<std::shared_ptr<PendingStore>> stores;
+  int storeTick = 0;  // the bundle manager's tick that records the stores, while some are pending
   bool ended = false;
   // The transfers running, so that a run that ends early stops them.
   std::vector<std::weak_ptr<Engine::WebRequest>> requests;
@@ -73,6 +76,8 @@ void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
   run->ended = true;
   UpdateBundleDataInfo& info = *run->info;
   info.RemoveErrorCancelCallback(run->errorToken);
+  for (const auto& store : std::exchange(run->stores, {})) store->dropped = true;
+  if (run->storeTick != 0) AssetComponent::RemoveDownLoadAction(std::exchange(run->storeTick, 0));
   if (!ok) {
     info.UnregisterProgressTick();
     info.CloseCrcWriters();
@@ -86,8 +91,49 @@ void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
   run->done.SetResult(ok);
 }
 
-// Stops the run: the record is cancelled (its error callbacks run once) and the task ends with false.
+// Bounds the wait for the last stores of a run; they are a few flushes, so only a failing device gets near.
+constexpr double kStoreWaitSeconds = 60;
+
+// The CRC records of the stores that ended, in the order fetched (a later one waits for those before it).
+// Returns the name of a file that could not be stored or recorded (its error logged), else empty.
+std::string RecordStores(DownloadRun& run) {
+  std::string failed;
+  while (!run.stores.empty() && run.stores.front()->ended.load(std::memory_order_acquire)) {
+    const std::shared_ptr<PendingStore> store = std::move(run.stores.front());
+    run.stores.pop_front();
+    if (!failed.empty()) continue;
+    const VersionLogFile& line = store->task.Line;
+    if (!store->error.empty()) {
+      AssetLogHelper::LogError(store->error);
+      failed = line.Name;
+      continue;
+    }
+    try {
+      // The body was checked against the line, so its CRC is the listed one.
+      run.info->AddCRCFileInfo(store->task.PackegName, line.Name, line.Crc);
+    } catch (const std::exception& e) {
+      AssetLogHelper::LogError(e);
+      failed = line.Name;
+    }
+  }
+  return failed;
+}
+
+// Waits for the run's stores (placing those no worker has taken yet on this thread).
+void SettleStores(DownloadRun& run) {
+  if (run.stores.empty()) return;
+  PlaceWaitingFilesHere();
+  if (!WaitForFileStores(kStoreWaitSeconds)) AssetLogHelper::LogError("file stores did not end in time");
+}
+
+// Stops the run: what was fetched before keeps its records, the record is cancelled (its error callbacks
+// run once) and the task ends with false.
 void FailRun(const std::shared_ptr<DownloadRun>& run, std::string_view reason) {
+  if (!run->ended) {
+    SettleStores(*run);
+    if (const std::string failed = RecordStores(*run); !failed.empty())
+      AssetLogHelper::LogError("更新文件写入失败: " + failed);
+  }
   if (!reason.empty()) AssetLogHelper::LogError(reason);
   run->info->CancelUpdate();
   EndRun(run, false);
@@ -105,48 +151,6 @@ bool StartNext(const std::shared_ptr<DownloadRun>& run) {
   return false;
 }
 
-// Makes a finished part file durable and renames it over the target, then makes the rename durable, so
-// the target holds either its old content or the whole new file, also after a power cut.
-void PlaceFile(const std::filesystem::path& part, const std::filesystem::path& target) {
-  const std::string name = part.string();
-  if (const std::string error = FlushFile(part); !error.empty()) {
-    std::remove(name.c_str());
-    throw IOError("cannot flush \"" + name + "\": " + error);
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, target, ec);
-  if (ec) {
-    std::remove(name.c_str());
-    throw IOError("cannot replace \"" + target.string() + "\": " + ec.message());
-  }
-  if (const std::string error = FlushFile(target.parent_path()); !error.empty())
-    throw IOError("cannot flush the folder of \"" + target.string() + "\": " + error);
-}
-
-// Stores in flight on worker threads, for frame-stepped hosts that wait for them.
-struct FileWrites {
-  std::mutex mutex;
-  std::condition_variable idle;
-  size_t running = 0;
-
-  void Begin() {
-    std::lock_guard lock(mutex);
-    ++running;
-  }
-  void End() {
-    {
-      std::lock_guard lock(mutex);
-      --running;
-    }
-    idle.notify_all();
-  }
-};
-
-FileWrites& Writes() {
-  static auto* writes = new FileWrites();  // worker threads may end after static destruction began
-  return *writes;
-}
-
 int32_t SpeedSample(size_t bytes, double seconds) {
   // A transfer that finished within the clock's resolution counts as taking a millisecond.
   const double speed = static_cast<double>(bytes) / std::max(seconds, 0.001);
@@ -161,52 +165,35 @@ void FinishFiles(const std::shared_ptr<DownloadRun>& run) {
   StoreLogs(run, 0);
 }
 
-// Places a large file on a worker thread so that frames go on meanwhile; `done` runs on the main thread, in
-// the first tick of the bundle manager after the store ended, with the error text (empty when stored).
-void PlaceFileAsync(std::filesystem::path part, std::filesystem::path target,
-                    std::function<void(const std::string&)> done) {
-  struct Pending {
-    std::future<std::string> result;
-    std::function<void(const std::string&)> done;
-    int token = 0;
-  };
-  auto pending = std::make_shared<Pending>();
-  pending->done = std::move(done);
-  Writes().Begin();
-  pending->result = std::async(std::launch::async, [part = std::move(part), target = std::move(target)] {
-    std::string error;
-    try {
-      PlaceFile(part, target);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    Writes().End();
-    return error;
-  });
-  pending->token = AssetComponent::AddDownLoadAction([pending](float) {
-    if (pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const std::shared_ptr<Pending> self = pending;  // the action is removed below
-    AssetComponent::RemoveDownLoadAction(self->token);
-    const auto finish = std::move(self->done);
-    finish(self->result.get());
-  });
+// Every transfer has ended: the last stores, then the logs.
+void FilesDone(const std::shared_ptr<DownloadRun>& run) {
+  SettleStores(*run);
+  if (const std::string failed = RecordStores(*run); !failed.empty())
+    return FailRun(run, "更新文件写入失败: " + failed);
+  if (run->storeTick != 0) AssetComponent::RemoveDownLoadAction(std::exchange(run->storeTick, 0));
+  FinishFiles(run);
 }
 
-// The file is in place: its CRC record, the counters, then the next file or the end of the files.
-void FileStored(const std::shared_ptr<DownloadRun>& run, const DownLoadTask& task, int64_t size) {
-  UpdateBundleDataInfo& info = *run->info;
-  try {
-    // The body was checked against the line, so its CRC is the listed one.
-    info.AddCRCFileInfo(task.PackegName, task.Line.Name, task.Line.Crc);
-  } catch (const std::exception& e) {
-    AssetLogHelper::LogError(e);
-    FailRun(run, "更新文件写入失败: " + task.Line.Name);
-    return;
-  }
-  info.FinishUpdateSize += size;
-  info.FinishDownLoadBundleCount += 1;
-  if (StartNext(run)) return;
-  if (run->active == 0) FinishFiles(run);
+// Hands the checked file to the store pool; its record follows in a tick after the store ended, or when
+// the run waits for its last stores.
+void StoreFile(const std::shared_ptr<DownloadRun>& run, const DownLoadTask& task, std::filesystem::path part,
+               std::filesystem::path target) {
+  auto store = std::make_shared<PendingStore>();
+  store->task = task;
+  run->stores.push_back(store);
+  if (run->storeTick == 0)
+    run->storeTick = AssetComponent::AddDownLoadAction([weak = std::weak_ptr<DownloadRun>(run)](float) {
+      const std::shared_ptr<DownloadRun> alive = weak.lock();
+      if (!alive || alive->ended) return;
+      if (const std::string failed = RecordStores(*alive); !failed.empty())
+        FailRun(alive, "更新文件写入失败: " + failed);
+    });
+  PlaceFileOnPool(
+      std::move(part), std::move(target), [store] { return store->dropped.load(); },
+      [store](const std::string& error) {
+        store->error = error;
+        store->ended.store(true, std::memory_order_release);
+      });
 }
 
 void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
@@ -252,28 +239,13 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
         const int64_t size = task.Line.Size;
         info.AddSpeedQueue(
             SpeedSample(static_cast<size_t>(size), Engine::Time::RealTimeSinceStartupAsDouble() - start));
-        if (static_cast<uint64_t>(size) > kAsyncWriteBytes) {
-          ++run->active;  // until the store is done
-          PlaceFileAsync(part, path, [run, task, size](const std::string& error) {
-            --run->active;
-            if (run->ended) return;
-            if (!error.empty()) {
-              AssetLogHelper::LogError(error);
-              FailRun(run, "更新文件写入失败: " + task.Line.Name);
-              return;
-            }
-            FileStored(run, task, size);
-          });
-          return;
-        }
-        try {
-          PlaceFile(part, path);
-        } catch (const std::exception& e) {
-          AssetLogHelper::LogError(e);
-          FailRun(run, "更新文件写入失败: " + task.Line.Name);
-          return;
-        }
-        FileStored(run, task, size);
+        // Fetched and checked: the counters now; the file is made durable and moved into place on a worker
+        // while the next transfer runs, and its record follows the store.
+        info.FinishUpdateSize += size;
+        info.FinishDownLoadBundleCount += 1;
+        StoreFile(run, task, part, path);
+        if (StartNext(run)) return;
+        if (run->active == 0) FilesDone(run);
       });
 }
 
@@ -371,17 +343,9 @@ void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
 
 }  // namespace
 
-size_t AssetComponent::FileWritesInFlight() {
-  std::lock_guard lock(Writes().mutex);
-  return Writes().running;
-}
+size_t AssetComponent::FileWritesInFlight() { return FileStoresInFlight(); }
 
-bool AssetComponent::WaitForFileWrites(double timeoutSeconds) {
-  FileWrites& writes = Writes();
-  std::unique_lock lock(writes.mutex);
-  return writes.idle.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
-                              [&] { return writes.running == 0; });
-}
+bool AssetComponent::WaitForFileWrites(double timeoutSeconds) { return WaitForFileStores(timeoutSeconds); }
 
 LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
   if (AssetComponentConfig::AssetLoadMode != AssetLoadMode::Build) {

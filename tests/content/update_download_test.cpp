@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "content/crc32.h"
 #include "content/crc_log.h"
+#include "content/file_store.h"
 #include "content/update_fixture.h"
 
 namespace update_test {
@@ -165,6 +167,50 @@ TEST_F(UpdateDownloadTest, LargeFilesAreStoredLikeSmallOnes) {
   EXPECT_EQ(ReadFile(Writable("large.ab")), ReadFile(Served("large.ab")));
   EXPECT_EQ(CrcRecords().at("large.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("large.ab"))));
   EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u) << "the write's poll is gone";
+}
+
+// Fetched files are moved into place by jobs of the installed store pool, which the test runs itself: a
+// file is counted when fetched, in place once its job ran, and recorded by the next tick; the run's end
+// places what no job has taken yet.
+TEST_F(UpdateDownloadTest, FetchedFilesAreStoredByTheInstalledPool) {
+  std::string large(size_t{0x200000} + 1, 'x');
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i / 4096 % 26);
+  Publish(2, {{"a.ab", large}, {"b.ab", "b"}});
+  StartServer();
+  server->SetRules({{"Main/b.ab", {{"fault", "delay"}, {"delay", 0.2}}}});
+  AssetComponentConfig::MaxDownLoadCount = 1;
+  std::vector<std::function<void()>> jobs;
+  Vessa::SetFileStorePool([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+  struct Restore {
+    ~Restore() { Vessa::SetFileStorePool(nullptr); }
+  } restore;
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  auto task = AssetComponent::DownLoadUpdate(info);
+  for (int i = 0; i < 200 && jobs.empty(); ++i) {
+    Engine::WebRequests::WaitForCompletion(0.05);
+    Frame();
+  }
+  ASSERT_EQ(jobs.size(), 1u) << "a.ab fetched";
+  EXPECT_EQ(info->FinishDownLoadBundleCount, 1);
+  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Writable("a.ab"))) << "not moved before its job runs";
+  EXPECT_FALSE(CrcRecords().count("a.ab"));
+
+  jobs[0]();
+  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+  EXPECT_EQ(ReadFile(Writable("a.ab")), ReadFile(Served("a.ab")));
+  Frame();
+  EXPECT_EQ(CrcRecords().at("a.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("a.ab")))) << "recorded by the tick";
+
+  ASSERT_TRUE(RunUntil(task));
+  EXPECT_TRUE(task.Result());
+  ASSERT_EQ(jobs.size(), 2u) << "b.ab handed to the pool too";
+  EXPECT_EQ(ReadFile(Writable("b.ab")), ReadFile(Served("b.ab"))) << "placed by the run's wait for its last store";
+  EXPECT_TRUE(CrcRecords().count("b.ab"));
+  jobs[1]();  // finds nothing left to place
+  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+  EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
 }
 
 // A body that does not match its version-log line is a failed attempt: the next attempt may succeed.
