@@ -14,12 +14,15 @@ namespace Kavra::Core {
 // Identifies the owner of work; compared by address only, never dereferenced. Null: native work.
 using WorkOwner = const void*;
 
+struct OwnedAction;
+template <typename F>
+concept NativeWork = std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, OwnedAction>;
+
 struct OwnedAction {
   OwnedAction() = default;
   // Native work.
-  template <typename F>
-  requires std::is_invocable_v<F&> &&(!std::is_same_v<std::decay_t<F>, OwnedAction>)OwnedAction(F&& f)
-      : action(std::forward<F>(f)) {}
+  template <NativeWork F>
+  OwnedAction(F&& f) : action(std::forward<F>(f)) {}
   OwnedAction(std::function<void()> f, WorkOwner o) : action(std::move(f)), owner(o) {}
 
   // May be empty: an empty action runs nothing.

@@ -21,18 +21,21 @@ namespace Runtime {
 
 class GcHandle;
 
+template <typename T>
+concept SignedInteger = std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>;
+template <typename T>
+concept UnsignedInteger = std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>;
+
 class Arg {
  public:
   enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Double, String, Object, Struct };
 
   constexpr Arg(std::nullptr_t) {}
   constexpr Arg(bool v) : kind_(Kind::Bool), i_(v) {}
-  template <typename T>
-  requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, bool>) constexpr Arg(T v)
-      : kind_(Kind::Int), i_(v) {}
-  template <typename T>
-  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) constexpr Arg(T v)
-      : kind_(Kind::UInt), u_(v) {}
+  template <SignedInteger T>
+  constexpr Arg(T v) : kind_(Kind::Int), i_(v) {}
+  template <UnsignedInteger T>
+  constexpr Arg(T v) : kind_(Kind::UInt), u_(v) {}
   constexpr Arg(float v) : kind_(Kind::Float), f_(v) {}
   constexpr Arg(double v) : kind_(Kind::Double), d_(v) {}
   Arg(const char* text) : kind_(text ? Kind::String : Kind::Null), text_(text ? text : "") {}
