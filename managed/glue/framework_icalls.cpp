@@ -20,6 +20,7 @@ void RegisterFrameworkIcalls(Runtime::IcallRegistry& registry) {
   RegisterAssetComponentIcalls(registry);
   RegisterHotComponentAdapterIcalls(registry);
   RegisterSocketIcalls(registry);
+  RegisterDomainRegistryIcalls(registry);
   // Engine wrappers know their scene object: the life-cycle glue finds it through them.
   SetSceneObjectResolver(&Runtime::SceneObjectOf);
 }

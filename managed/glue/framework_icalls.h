@@ -16,5 +16,6 @@ void RegisterLogIcalls(Runtime::IcallRegistry& registry);             // Kavra.C
 void RegisterAssetComponentIcalls(Runtime::IcallRegistry& registry);  // Vessa.AssetComponent, Vessa.LoadHandler …
 void RegisterBattleOutPutIcalls(Runtime::IcallRegistry& registry);    // APIs.BattleOutPut
 void RegisterHotComponentAdapterIcalls(Runtime::IcallRegistry& registry);  // Kavra.Core.HotComponentAdapter/Adaptor
+void RegisterDomainRegistryIcalls(Runtime::IcallRegistry& registry);       // Kavra.Interface.DomainRegistry
 
 }  // namespace Kavra::Facade

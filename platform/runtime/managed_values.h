@@ -19,6 +19,16 @@ Domain* CurrentDomain();
 Class* ClassOfTypeObject(const Domain& domain, ObjectRef typeObject);
 // The System.Type of a class.
 ObjectRef TypeObjectOf(const Class& klass);
+
+// What a type's Invoke looks like, read from the runtime's metadata rather than through reflection (whose
+// first use in a new domain is costly). Unknown when reflection must answer: the object is no runtime type
+// (null, a Type subclass of game code), a generic parameter, or the delegate has no single public Invoke.
+struct DelegateShape {
+  enum class Kind { Unknown, NotDelegate, Delegate } kind = Kind::Unknown;  // NotDelegate: abstract ones too
+  int parameters = 0;
+  bool returnsValue = false;
+};
+DelegateShape DelegateShapeOf(ObjectRef typeObject);
 // A new array of `element` holding `items` in order. Throws Engine::Exception (System.ArrayTypeMismatchException)
 // when an item is no `element`.
 ObjectRef NewArray(const Class& element, std::span<const ObjectRef> items);

@@ -16,14 +16,18 @@ namespace {
 using Kavra::Core::DomainRegistration;
 using Kavra::Core::Registrations;
 
+// The registration steps run on the fixture's domain; the table is forgotten with it.
+struct RegisteredDomain {
+  explicit RegisteredDomain(Runtime::Domain& d) : domain(d) { Kavra::Core::LoadInterpreter::InitializeInterpreter(d); }
+  ~RegisteredDomain() { Registrations::Forget(domain); }
+  const DomainRegistration& Table() const { return *Registrations::Of(domain); }
+  Runtime::Domain& domain;
+};
+
 TEST(DelegateRegistration, EachStepRegistersItsShapesAndALaterConverterReplacesTheEarlier) {
   InteropDomain f = LoadInteropFixture("registration");
-  Kavra::Core::LoadInterpreter::InitializeInterpreter(*f.domain);
-  struct Forget {
-    Runtime::Domain& domain;
-    ~Forget() { Registrations::Forget(domain); }
-  } forget{*f.domain};
-  const DomainRegistration& table = *Registrations::Of(*f.domain);
+  RegisteredDomain registered(*f.domain);
+  const DomainRegistration& table = registered.Table();
 
   struct Row {
     const char* step;
@@ -55,6 +59,24 @@ TEST(DelegateRegistration, EachStepRegistersItsShapesAndALaterConverterReplacesT
                             [&](const auto& e) { return e.name == owner.type; }),
               1)
         << owner.type << " is accepted once";
+  }
+}
+
+TEST(DelegateRegistration, RecordsTheParameterCountOfInvokeAndRefusesOtherTypes) {
+  InteropDomain f = LoadInteropFixture("registry-shapes");
+  EXPECT_EQ(f.RunChecks("HotUpdateScripts.RegistryChecks"), "");
+
+  RegisteredDomain registered(*f.domain);
+  const DomainRegistration& table = registered.Table();
+  struct Arity {
+    const char* type;
+    const char* count;
+  };
+  for (Arity arity : {Arity{"System.Comparison`1[System.Object]", "2"}, Arity{"Engine.Events.EngineAction", "0"},
+                      Arity{"System.Threading.ParameterizedThreadStart", "1"}}) {
+    const auto* entry = table.Convertor(arity.type);
+    ASSERT_NE(entry, nullptr) << arity.type;
+    EXPECT_EQ(entry->value, arity.count) << arity.type;
   }
 }
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace Kavra.Interface
@@ -33,26 +34,29 @@ namespace Kavra.Interface
         // later registration of the same type replaces the earlier one in what the host accepts.
         public void RegisterDelegateConvertor(Type callbackType)
         {
-            RequireDelegate(callbackType, "callbackType");
-            Add("convertor", callbackType.ToString(), Arity(callbackType));
+            bool returnsValue;
+            string arity = Shape(callbackType, "callbackType", out returnsValue);
+            Add("convertor", callbackType.ToString(), arity);
         }
 
         // A delegate signature native code invokes: an action (no result) or a function (the last type argument
         // is the result).
         public void RegisterMethodDelegate(Type actionType)
         {
-            RequireDelegate(actionType, "actionType");
-            if (Invoke(actionType).ReturnType != typeof(void))
+            bool returnsValue;
+            string arity = Shape(actionType, "actionType", out returnsValue);
+            if (returnsValue)
                 throw new ArgumentException(actionType + " returns a value; register it as a function delegate.", "actionType");
-            Add("action", actionType.ToString(), Arity(actionType));
+            Add("action", actionType.ToString(), arity);
         }
 
         public void RegisterFunctionDelegate(Type functionType)
         {
-            RequireDelegate(functionType, "functionType");
-            if (Invoke(functionType).ReturnType == typeof(void))
+            bool returnsValue;
+            string arity = Shape(functionType, "functionType", out returnsValue);
+            if (!returnsValue)
                 throw new ArgumentException(functionType + " returns nothing; register it as a method delegate.", "functionType");
-            Add("function", functionType.ToString(), Arity(functionType));
+            Add("function", functionType.ToString(), arity);
         }
 
         // An engine value struct passed by value to native code; the host checks that it mirrors a native struct.
@@ -91,18 +95,33 @@ namespace Kavra.Interface
             entries.Add(new Entry { kind = kind, name = name, value = value, step = currentStep });
         }
 
-        static void RequireDelegate(Type type, string parameter)
+        // The parameter count of the delegate type's Invoke as text, and whether it returns a value. The host
+        // reads both from the runtime's metadata; reflection answers only for what it cannot (a Type of
+        // game code's own kind, a generic parameter), so a new domain's registration needs none of it.
+        static string Shape(Type type, string parameter, out bool returnsValue)
         {
             if (type == null) throw new ArgumentNullException(parameter);
-            if (!typeof(Delegate).IsAssignableFrom(type) || type.IsAbstract)
-                throw new ArgumentException(type + " is not a delegate type.", parameter);
+            int shape = InvokeShape(type);
+            if (shape == -2)
+            {
+                if (!typeof(Delegate).IsAssignableFrom(type) || type.IsAbstract)
+                    throw new ArgumentException(type + " is not a delegate type.", parameter);
+                System.Reflection.MethodInfo invoke = type.GetMethod("Invoke");
+                string count = invoke.GetParameters().Length.ToString(System.Globalization.CultureInfo.InvariantCulture);
+                returnsValue = invoke.ReturnType != typeof(void);
+                return count;
+            }
+            if (shape < 0) throw new ArgumentException(type + " is not a delegate type.", parameter);
+            returnsValue = (shape & 1) != 0;
+            int parameters = shape >> 1;
+            return parameters < Counts.Length ? Counts[parameters] : parameters.ToString(System.Globalization.CultureInfo.InvariantCulture);
         }
 
-        static System.Reflection.MethodInfo Invoke(Type delegateType) { return delegateType.GetMethod("Invoke"); }
+        static readonly string[] Counts = { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16" };
 
-        static string Arity(Type delegateType)
-        {
-            return Invoke(delegateType).GetParameters().Length.ToString(System.Globalization.CultureInfo.InvariantCulture);
-        }
+        // -2: reflection must answer; -1: no delegate type (abstract ones included); else twice the parameter
+        // count of Invoke, plus one when it returns a value.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int InvokeShape(Type type);
     }
 }
