@@ -94,26 +94,29 @@ void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
 // Bounds the wait for the last stores of a run; they are a few flushes, so only a failing device gets near.
 constexpr double kStoreWaitSeconds = 60;
 
-// The CRC records of the stores that ended, in the order fetched (a later one waits for those before it).
-// Returns the name of a file that could not be stored or recorded (its error logged), else empty.
+// The CRC records of the stores that ended, in the order fetched (a later one waits for those before it);
+// a file that could not be stored does not keep the others from their records. Returns the name of the
+// first file that could not be stored or recorded (its error logged), else empty.
 std::string RecordStores(DownloadRun& run) {
   std::string failed;
+  bool recording = true;  // until the CRC log refuses a record
   while (!run.stores.empty() && run.stores.front()->ended.load(std::memory_order_acquire)) {
     const std::shared_ptr<PendingStore> store = std::move(run.stores.front());
     run.stores.pop_front();
-    if (!failed.empty()) continue;
     const VersionLogFile& line = store->task.Line;
     if (!store->error.empty()) {
       AssetLogHelper::LogError(store->error);
-      failed = line.Name;
+      if (failed.empty()) failed = line.Name;
       continue;
     }
+    if (!recording) continue;
     try {
       // The body was checked against the line, so its CRC is the listed one.
       run.info->AddCRCFileInfo(store->task.PackegName, line.Name, line.Crc);
     } catch (const std::exception& e) {
       AssetLogHelper::LogError(e);
-      failed = line.Name;
+      recording = false;
+      if (failed.empty()) failed = line.Name;
     }
   }
   return failed;

@@ -213,6 +213,31 @@ TEST_F(UpdateDownloadTest, FetchedFilesAreStoredByTheInstalledPool) {
   EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
 }
 
+// A file that cannot be moved into place ends the run with failure; the others fetched keep their records
+// and no temporary stays.
+TEST_F(UpdateDownloadTest, AFileThatCannotBeStoredEndsTheRunWithFailure) {
+  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}, {"c.ab", "c"}});
+  StartServer();
+  WriteFile(Writable("b.ab/in the way"), "a folder where b.ab goes");
+  auto info = Check(false);
+  ASSERT_TRUE(info);
+  int errors = 0;
+  info->AddErrorCancelCallback([&] { ++errors; });
+  ASSERT_EQ(Download(info), false);
+  EXPECT_TRUE(Logged("更新文件写入失败: b.ab"));
+  EXPECT_EQ(errors, 1);
+  const Vessa::CrcTable records = CrcRecords();
+  EXPECT_FALSE(records.count("b.ab"));
+  for (const char* name : {"a.ab", "c.ab"}) {
+    EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
+    EXPECT_TRUE(records.count(name)) << name;
+  }
+  for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
+  EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+  EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+}
+
 // A body that does not match its version-log line is a failed attempt: the next attempt may succeed.
 TEST_F(UpdateDownloadTest, ABadBodyIsRefusedAndFetchedAgain) {
   Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}});
