@@ -2,7 +2,9 @@
 // writes straight through Runtime::Field (values already converted), in one run:
 //   FieldWrites   the baseline: 5,000 instances of HotUpdateScripts.Binding.Tuned, 10 Field::Set each
 //   BindScene     ClassBindMgr::DoBind over 5,000 components, one entry each: create the instance and its
-//                 adaptor, parse and write the 10 stored values, activate (entries per second reported)
+//                 adaptor, parse and write the 10 stored values, activate; then the frame that wakes them
+//                 and removes the binding components, and the frame that destroys the objects (entries per
+//                 second reported)
 // Prints the binding's cost per entry against the baseline's 10 writes. The fixture is the boot fixture.
 
 #include <benchmark/benchmark.h>
@@ -117,12 +119,12 @@ void BM_BindScene(benchmark::State& state) {
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     Kavra::Core::ClassBindMgr::DoBind(std::span<ClassBind* const>(binds));
-    g_bindNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    state.PauseTiming();
-    if (!binds.front()->scriptsToBind[0]->BoundData) state.SkipWithError("the entries were not bound");
+    const bool bound = binds.front()->scriptsToBind[0]->BoundData;
+    FlushFrame();  // the wake-up: the dispatcher runs the queued "Awake"s, the binding components go
     for (Engine::SceneObject* object : objects) Engine::Object::Destroy(object);
-    FlushFrame();
-    state.ResumeTiming();
+    FlushFrame();  // the teardown
+    g_bindNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    if (!bound) state.SkipWithError("the entries were not bound");
   }
   state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
 }

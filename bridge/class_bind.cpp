@@ -4,6 +4,7 @@
 
 #include "bridge/adaptor_factories.h"
 #include "bridge/adaptor_support.h"
+#include "bridge/class_bind_cache.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "bridge/class_bind_mgr.h"
 #include "bridge/class_bind_plain_adapter.h"
@@ -33,21 +34,20 @@ std::string ClassBind::ErrorPrefix() const { return "自动绑定" + std::string
 
 Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
   ClassBindEngineObjects::Install();
-  const std::string cls = classData.GetClassTypeName();
+  ClassBindCache::Scope run;
   Runtime::Domain* domain = InitKavra::Appdomain();
-  Runtime::Class* type = domain != nullptr ? domain->FindClass(cls) : nullptr;
+  Runtime::Class* type = domain != nullptr ? run.Cache().ClassOf(*domain, classData) : nullptr;
   if (type == nullptr) {
-    Log::PrintError(ErrorPrefix() + cls + "不存在，已跳过");
+    Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "不存在，已跳过");
     return {};
   }
+  const ClassBindCache::Facts& facts = run.Cache().FactsOf(*type);
   const Runtime::HostCache& cache = domain->Cache();
-  const bool isComponent = cache.scriptComponent != nullptr && cache.scriptComponent->IsAssignableFrom(*type);
 
   std::unique_ptr<Engine::Component> made;
   Runtime::ObjectRef instance;
-  bool isKBehaviour = false;
-  if (isComponent) {
-    const Runtime::Class* base = NativeBaseOf(*type);
+  if (facts.isComponent) {
+    const Runtime::Class* base = facts.nativeBase;
     if (base != nullptr && base != cache.scriptComponent) {
       // Only an adaptor registered for that very base will do: one of a base further up lacks its hooks.
       const DomainRegistration* registration = Registrations::Of(*domain);
@@ -63,9 +63,8 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
     instance = type->New();  // constructed once bound, so the constructor sees its scene object
   } else {
     instance = type->Instantiate();
-    isKBehaviour = Tools::IsKBehaviourType(*type);
     auto plain = std::make_unique<DO_NOT_USE::ClassBindPlainAdapter::Adaptor>();
-    plain->isKBehaviour = isKBehaviour;
+    plain->isKBehaviour = facts.isKBehaviour;
     made = std::move(plain);
   }
 
@@ -80,14 +79,12 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
   classData.ClrInstance = &adaptor;
   classData.Added = true;
 
-  if (!isComponent) {
-    if (isKBehaviour)
-      if (const Runtime::Field* field = type->FindField("_sceneObject"))
-        field->Set(field->IsStatic() ? Runtime::ObjectRef() : instance,
-                   ClassBindEngineObjects::Wrap(*domain, &Owner()));
+  if (!facts.isComponent) {
+    if (const Runtime::Field* field = facts.sceneObject)
+      field->Set(field->IsStatic() ? Runtime::ObjectRef() : instance, ClassBindEngineObjects::Wrap(*domain, &Owner()));
     return instance;
   }
-  if (const Runtime::Method* constructor = type->FindOwnMethod(".ctor", 0)) constructor->Invoke(instance, {});
+  if (const Runtime::Method* constructor = facts.constructor) constructor->Invoke(instance, {});
   return instance;
 }
 
@@ -97,11 +94,10 @@ void ClassBind::SetVal(ClassData& classData) {
   Runtime::ObjectRef instance = adaptor != nullptr ? adaptor->HotInstance() : Runtime::ObjectRef();
   const Runtime::Domain* domain = adaptor != nullptr ? adaptor->HotDomain() : nullptr;
   if (!instance || domain == nullptr) return;
-  const std::string prefix = ErrorPrefix();
-  const std::string cls = classData.GetClassTypeName();
-  const ClassBindValues::Target target{prefix, cls, domain->ClassOf(instance), instance, Owner()};
-  for (ClassField& field : classData.fields)
-    if (ClassBindValues::Write(target, field)) classData.BoundData = true;
+  ClassBindCache::Scope run;
+  const ClassBindValues::Target target{*this, classData, domain->ClassOf(instance), instance, Owner(), run.Cache()};
+  for (size_t i = 0; i < classData.fields.size(); ++i)
+    if (ClassBindValues::Write(target, classData.fields[i], i)) classData.BoundData = true;
 }
 
 void ClassBind::Active(ClassData& classData) {

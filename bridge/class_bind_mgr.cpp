@@ -6,12 +6,15 @@
 #include <string>
 
 #include "bridge/class_bind.h"
+#include "bridge/class_bind_cache.h"
 #include "bridge/class_bind_engine_objects.h"
+#include "bridge/init_kavra.h"
 #include "core/log.h"
 #include "core/tools.h"
 #include "engine/exception.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
+#include "runtime/domain.h"
 
 namespace Kavra::Core {
 
@@ -72,6 +75,11 @@ void ClassBindMgr::DoBind() {
 
 void ClassBindMgr::DoBind(std::span<ClassBind* const> cbs) {
   ClassBindEngineObjects::Install();
+  ClassBindCache::Scope run;
+  // Nearly every step calls into the game's domain: made current once, no call switches to it and back.
+  std::optional<Runtime::DomainScope> current;
+  if (Runtime::Domain* domain = InitKavra::Appdomain(); domain != nullptr && domain->IsLoaded())
+    current.emplace(*domain);
   // By id: an entry's managed code may destroy a component of the list (or its object) mid-run.
   std::vector<Engine::ObjectRef<ClassBind>> refs(cbs.begin(), cbs.end());
   for (Pass pass : {Pass::Create, Pass::Values, Pass::Activate}) {

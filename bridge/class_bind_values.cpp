@@ -3,6 +3,8 @@
 #include <exception>
 #include <vector>
 
+#include "bridge/class_bind.h"
+#include "bridge/class_bind_cache.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "bridge/class_bind_members.h"
 #include "bridge/class_field.h"
@@ -39,51 +41,35 @@ const Runtime::Class& Require(const Runtime::Class* type, const ClassBindMembers
   return *type;
 }
 
-const Runtime::Class& Core(const Runtime::Domain& domain, std::string_view name) {
-  const Runtime::Class* type = domain.CoreClass(name);
-  if (type == nullptr) throw Engine::Exception::InvalidOperation("the core library has no " + std::string(name));
-  return *type;
-}
-
-// Reflective stores take primitives by value, not boxed: a boxed primitive becomes its value again.
-Runtime::Arg Unboxed(Runtime::ObjectRef value) {
-  if (!value) return Runtime::Arg(nullptr);
-  const std::string name = value.ClassName();
-  if (!name.starts_with("System.")) return Runtime::Arg(value);
-  if (name == "System.Int32") return Runtime::Arg(value.Unbox<int32_t>());
-  if (name == "System.Single") return Runtime::Arg(value.Unbox<float>());
-  if (name == "System.Double") return Runtime::Arg(value.Unbox<double>());
-  if (name == "System.Boolean") return Runtime::Arg(value.Unbox<bool>());
-  if (name == "System.Int64") return Runtime::Arg(value.Unbox<int64_t>());
-  if (name == "System.UInt32") return Runtime::Arg(value.Unbox<uint32_t>());
-  if (name == "System.UInt64") return Runtime::Arg(value.Unbox<uint64_t>());
-  if (name == "System.Int16") return Runtime::Arg(value.Unbox<int16_t>());
-  if (name == "System.UInt16") return Runtime::Arg(value.Unbox<uint16_t>());
-  if (name == "System.SByte") return Runtime::Arg(value.Unbox<int8_t>());
-  if (name == "System.Byte") return Runtime::Arg(value.Unbox<uint8_t>());
-  return Runtime::Arg(value);
-}
-
 }  // namespace
 
 void SetAssetLoader(AssetLoader loader) { Loader() = std::move(loader); }
 
-bool Write(const Target& target, ClassField& field) {
+bool Write(const Target& target, ClassField& field, size_t position) {
   if (field.fieldType == FieldType::NotSupported) return false;
-  const std::string head = target.prefix + target.className + "." + field.fieldName + "赋值出错：";
-  auto skip = [&head](std::string_view why) { Log::PrintError(head + std::string(why) + "，已跳过"); };
+  // The texts are built only for a failure.
+  auto head = [&] {
+    return target.bind.ErrorPrefix() + target.entry.GetClassTypeName() + "." + field.fieldName + "赋值出错：";
+  };
+  auto skip = [&head](std::string_view why) { Log::PrintError(head() + std::string(why) + "，已跳过"); };
   if (!IsKnown(field.fieldType)) {
     skip("未知的字段类型" + std::to_string(static_cast<int32_t>(field.fieldType)));
     return false;
   }
-  const ClassBindMembers::Member member = ClassBindMembers::Find(target.type, field.fieldName);
+  ClassBindCache::Member& cached = target.cache.MemberOf(target.type, field.fieldName, position);
+  const ClassBindMembers::Member& member = cached.member;
   if (!member) {
-    Log::PrintError(head + field.fieldName + "不存在");
+    Log::PrintError(head() + field.fieldName + "不存在");
     return false;
   }
   const Runtime::Domain& domain = target.type.Owner();
-  // Only some kinds need the member's class; looking it up by name is the costly part of a value.
-  auto memberType = [&]() -> const Runtime::Class* { return ClassBindMembers::ClassNamed(domain, member.typeName); };
+  // Only some kinds need the member's class; it is looked up once per class and member.
+  auto memberType = [&]() -> const Runtime::Class* { return ClassBindCache::TypeOf(domain, cached); };
+  auto core = [&](std::string_view name) -> const Runtime::Class& {
+    const Runtime::Class* type = target.cache.CoreClass(domain, name);
+    if (type == nullptr) throw Engine::Exception::InvalidOperation("the core library has no " + std::string(name));
+    return *type;
+  };
 
   // A failed assignment is logged and skipped; the value still counts as converted.
   auto assign = [&](const Runtime::Arg& value) {
@@ -115,10 +101,9 @@ bool Write(const Target& target, ClassField& field) {
     }
     switch (field.fieldType) {
       case FieldType::Number:
-        return assign(Unboxed(Tools::GetPrimitiveFromString(Require(memberType(), member), field.value)));
-      case FieldType::String: return assign(Tools::GetPrimitiveFromString(Core(domain, "System.String"), field.value));
-      case FieldType::Bool:
-        return assign(Unboxed(Tools::GetPrimitiveFromString(Core(domain, "System.Boolean"), field.value)));
+        return assign(Tools::GetPrimitiveArgFromString(Require(memberType(), member), field.value));
+      case FieldType::String: return assign(Tools::GetPrimitiveArgFromString(core("System.String"), field.value));
+      case FieldType::Bool: return assign(Tools::GetPrimitiveArgFromString(core("System.Boolean"), field.value));
       case FieldType::SceneObject: return assign(face(Tools::GetSceneObject(field.sceneObject.Get())));
       case FieldType::EngineComponent: {
         Engine::Object* object = field.sceneObject.Get();
@@ -146,7 +131,7 @@ bool Write(const Target& target, ClassField& field) {
         const bool built = member.field ? Tools::MakeHotArray(*member.field, primitive, list, texts, items)
                                         : Tools::MakeHotArray(*member.property, primitive, list, texts, items);
         if (!built) {
-          Log::PrintError(head + field.fieldName + "不是List或Array，已跳过");
+          Log::PrintError(head() + field.fieldName + "不是List或Array，已跳过");
           return false;
         }
         return assign(Runtime::Arg(list));

@@ -15,6 +15,7 @@
 //
 // @warning Main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class Class;
 
 namespace Kavra::Core {
 
+class ClassBind;
+class ClassBindCache;
+class ClassData;
 struct ClassField;
 
 namespace ClassBindValues {
@@ -40,15 +44,17 @@ using AssetLoader = std::function<Engine::Object*(std::string_view path)>;
 void SetAssetLoader(AssetLoader loader);
 
 struct Target {
-  const std::string& prefix;     // "自动绑定" + object name + "出错："
-  const std::string& className;  // the entry's class name as written
-  const Runtime::Class& type;    // the instance's class
+  const ClassBind& bind;       // whose error prefix leads every message
+  const ClassData& entry;      // the entry's class name as written follows it
+  const Runtime::Class& type;  // the instance's class
   Runtime::ObjectRef instance;
   const Engine::SceneObject& owner;  // the binding's scene object, for paths
+  ClassBindCache& cache;             // the members and classes of the run
 };
 
-// True when the value was converted (whether or not the assignment then succeeded).
-bool Write(const Target& target, ClassField& field);
+// True when the value was converted (whether or not the assignment then succeeded). `position` is the
+// value's place among the entry's values (a hint for the member cache).
+bool Write(const Target& target, ClassField& field, size_t position);
 
 }  // namespace ClassBindValues
 }  // namespace Kavra::Core

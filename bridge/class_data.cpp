@@ -50,7 +50,17 @@ const Runtime::Class* ClassData::ClassType() const {
 }
 
 std::string ClassData::GetClassTypeName() const {
-  return classNamespace.empty() ? className : classNamespace + "." + className;
+  std::string name;
+  AppendClassTypeName(name);
+  return name;
+}
+
+void ClassData::AppendClassTypeName(std::string& to) const {
+  if (!classNamespace.empty()) {
+    to += classNamespace;
+    to += '.';
+  }
+  to += className;
 }
 
 void ClassData::SetFieldEleType(int index) {

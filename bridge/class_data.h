@@ -54,6 +54,8 @@ class ClassData {
   // classNamespace + "." + className, or className alone for the global namespace: the full name the
   // domain knows the class by.
   std::string GetClassTypeName() const;
+  // The same name appended to `to`, for look-ups that reuse one buffer.
+  void AppendClassTypeName(std::string& to) const;
   // fields[index] remembers the class it belongs to (Engine::Exception System.ArgumentOutOfRangeException
   // for a bad index).
   void SetFieldEleType(int index);

@@ -21,12 +21,13 @@ Engine::SceneObject* ChildNamed(const Engine::SceneObject& parent, std::string_v
   return nullptr;
 }
 
-// The roots of the scene `from` lives in; the root of its own hierarchy when it is in none.
-std::vector<Engine::SceneObject*> RootsOf(const Engine::SceneObject& from) {
-  if (Engine::Scene scene = from.GetScene(); scene.IsValid()) return scene.GetRootObjects();
+// The first root named `name` of the scene `from` lives in; of its own hierarchy when it is in none.
+Engine::SceneObject* RootNamed(const Engine::SceneObject& from, std::string_view name) {
+  if (Engine::Scene scene = from.GetScene(); scene.IsValid()) return scene.FindRoot(name);
   Engine::Transform* root = &from.GetTransform();
   while (root->Parent() != nullptr) root = root->Parent();
-  return {&root->Owner()};
+  Engine::SceneObject& object = root->Owner();
+  return object.Name() == name ? &object : nullptr;
 }
 
 // The member enum of the field's class; null when the class, the member or the enum is missing.
@@ -46,15 +47,7 @@ Engine::Object* ObjectReference::Resolve(const Engine::SceneObject& from) const 
     const size_t slash = rest.find('/');
     const std::string_view name = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (at == nullptr) {
-      for (Engine::SceneObject* root : RootsOf(from))
-        if (root->Name() == name) {
-          at = root;
-          break;
-        }
-    } else {
-      at = ChildNamed(*at, name);
-    }
+    at = at == nullptr ? RootNamed(from, name) : ChildNamed(*at, name);
     if (at == nullptr) return nullptr;
   }
   if (component.empty()) return at;

@@ -125,6 +125,9 @@ class Tools {
   // decimal (System.FormatException for a bad text, System.OverflowException out of range); bool is true
   // for "true" in any case; string is the text; none for any other type.
   static Runtime::ObjectRef GetPrimitiveFromString(const Runtime::Class& fieldType, std::string_view val);
+  // The same value unboxed, as a reflective store takes it (a decimal or a string stays its object; null for
+  // any other type), so a stored text reaches a field without a box of its own.
+  static Runtime::Arg GetPrimitiveArgFromString(const Runtime::Class& fieldType, std::string_view val);
   // The value for a field of fieldType taken from an engine object: a managed instance hosted on its scene
   // object (first adaptor whose instance is assignable), or an engine object (the scene object, its
   // transform, or its component of the registered type named by fieldType's name). Empty when nothing fits.

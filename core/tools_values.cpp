@@ -52,11 +52,34 @@ T ParseNumber(std::string_view text, std::string_view typeName) {
   return value;
 }
 
-template <typename T>
-Runtime::ObjectRef Boxed(const Runtime::Domain& domain, std::string_view text, std::string_view typeName) {
-  T value = ParseNumber<T>(text, typeName);
-  Runtime::DomainScope scope(domain);
-  return Runtime::Marshal::Box(value);
+// The primitive `name` stands for, parsed from `val` and handed to `make` as that C++ type (a decimal goes
+// as the managed object the support library parses); `none` for any other type.
+template <typename Make, typename None>
+auto ParsePrimitive(const Runtime::Domain& domain, const std::string& name, std::string_view val, Make make,
+                    None none) {
+  if (name == "System.SByte") return make(ParseNumber<int8_t>(val, "an SByte"));
+  if (name == "System.Byte") return make(ParseNumber<uint8_t>(val, "an unsigned byte"));
+  if (name == "System.Int16") return make(ParseNumber<int16_t>(val, "an Int16"));
+  if (name == "System.UInt16") return make(ParseNumber<uint16_t>(val, "a UInt16"));
+  if (name == "System.Int32") return make(ParseNumber<int32_t>(val, "an Int32"));
+  if (name == "System.UInt32") return make(ParseNumber<uint32_t>(val, "a UInt32"));
+  if (name == "System.Int64") return make(ParseNumber<int64_t>(val, "an Int64"));
+  if (name == "System.UInt64") return make(ParseNumber<uint64_t>(val, "a UInt64"));
+  if (name == "System.Single") return make(ParseNumber<float>(val, "a Single"));
+  if (name == "System.Double") return make(ParseNumber<double>(val, "a Double"));
+  if (name == "System.Decimal") {
+    const Runtime::Arg args[] = {Runtime::Arg(val)};
+    return make(ToolsLookup::CallSupport(domain, "ParseDecimal", args));
+  }
+  if (name == "System.Boolean") {
+    bool value = val.size() == 4 && std::tolower(static_cast<unsigned char>(val[0])) == 't' &&
+                 std::tolower(static_cast<unsigned char>(val[1])) == 'r' &&
+                 std::tolower(static_cast<unsigned char>(val[2])) == 'u' &&
+                 std::tolower(static_cast<unsigned char>(val[3])) == 'e';
+    return make(value);
+  }
+  if (name == "System.String") return make(domain.NewString(val));
+  return none();
 }
 
 bool IsEngineFacade(const Runtime::Class& type) { return type.Owner().Cache().IsFacadeImage(type.Image()); }
@@ -65,31 +88,21 @@ bool IsEngineFacade(const Runtime::Class& type) { return type.Owner().Cache().Is
 
 Runtime::ObjectRef Tools::GetPrimitiveFromString(const Runtime::Class& fieldType, std::string_view val) {
   const Runtime::Domain& domain = fieldType.Owner();
-  const std::string& name = fieldType.FullName();
-  if (name == "System.SByte") return Boxed<int8_t>(domain, val, "an SByte");
-  if (name == "System.Byte") return Boxed<uint8_t>(domain, val, "an unsigned byte");
-  if (name == "System.Int16") return Boxed<int16_t>(domain, val, "an Int16");
-  if (name == "System.UInt16") return Boxed<uint16_t>(domain, val, "a UInt16");
-  if (name == "System.Int32") return Boxed<int32_t>(domain, val, "an Int32");
-  if (name == "System.UInt32") return Boxed<uint32_t>(domain, val, "a UInt32");
-  if (name == "System.Int64") return Boxed<int64_t>(domain, val, "an Int64");
-  if (name == "System.UInt64") return Boxed<uint64_t>(domain, val, "a UInt64");
-  if (name == "System.Single") return Boxed<float>(domain, val, "a Single");
-  if (name == "System.Double") return Boxed<double>(domain, val, "a Double");
-  if (name == "System.Decimal") {
-    const Runtime::Arg args[] = {Runtime::Arg(val)};
-    return ToolsLookup::CallSupport(domain, "ParseDecimal", args);
-  }
-  if (name == "System.Boolean") {
-    bool value = val.size() == 4 && std::tolower(static_cast<unsigned char>(val[0])) == 't' &&
-                 std::tolower(static_cast<unsigned char>(val[1])) == 'r' &&
-                 std::tolower(static_cast<unsigned char>(val[2])) == 'u' &&
-                 std::tolower(static_cast<unsigned char>(val[3])) == 'e';
-    Runtime::DomainScope scope(domain);
-    return Runtime::Marshal::Box(value);
-  }
-  if (name == "System.String") return domain.NewString(val);
-  return Runtime::ObjectRef();
+  auto box = [&domain]<typename T>(T value) -> Runtime::ObjectRef {
+    if constexpr (std::is_same_v<T, Runtime::ObjectRef>) {
+      return value;
+    } else {
+      Runtime::DomainScope scope(domain);
+      return Runtime::Marshal::Box(value);
+    }
+  };
+  return ParsePrimitive(domain, fieldType.FullName(), val, box, [] { return Runtime::ObjectRef(); });
+}
+
+Runtime::Arg Tools::GetPrimitiveArgFromString(const Runtime::Class& fieldType, std::string_view val) {
+  return ParsePrimitive(
+      fieldType.Owner(), fieldType.FullName(), val, [](auto value) { return Runtime::Arg(value); },
+      [] { return Runtime::Arg(nullptr); });
 }
 
 Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldType, Engine::Object* object) {

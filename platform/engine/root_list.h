@@ -29,6 +29,14 @@ class RootList {
   // Moves the root to `index` among the others (the end when beyond it).
   void MoveTo(SceneObject& root, size_t index);
 
+  // The first root in order that `match` accepts; null when none.
+  template <class Match>
+  SceneObject* FindFirst(Match&& match) const {
+    for (SceneObject* root : slots_)
+      if (root != nullptr && match(*root)) return root;
+    return nullptr;
+  }
+
   // Visits the roots in order, roots added by a visit included; stops when `visit` returns false (then false).
   template <class Visit>
   bool Walk(Visit&& visit) {

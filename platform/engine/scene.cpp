@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include "engine/engine_state.h"
+#include "engine/scene_object.h"
 
 namespace Engine {
 namespace {
@@ -31,6 +32,11 @@ size_t Scene::RootCount() const {
 
 void Scene::GetRootObjects(std::vector<SceneObject*>& out) const {
   if (const auto* r = Manager().FindRecord(handle_)) r->roots.AppendTo(out);
+}
+
+SceneObject* Scene::FindRoot(std::string_view name) const {
+  const auto* r = Manager().FindRecord(handle_);
+  return r != nullptr ? r->roots.FindFirst([name](const SceneObject& root) { return root.Name() == name; }) : nullptr;
 }
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -29,6 +30,8 @@ class Scene {
   // Root objects in order.
   std::vector<SceneObject*> GetRootObjects() const;
   void GetRootObjects(std::vector<SceneObject*>& out) const;
+  // The first root object named `name`, in order; null when none.
+  SceneObject* FindRoot(std::string_view name) const;
 
   friend bool operator==(Scene a, Scene b) { return a.handle_ == b.handle_; }
 

@@ -201,6 +201,44 @@ TEST_F(ClassBindValues, ABadValueIsLoggedAndSkippedAndTheRestBinds) {
   EXPECT_EQ(Events(), "Peer.Awake speed=0 ctor=1") << "the other components bound and woke";
 }
 
+// Entries of one class share its member lookups within a run: members named in another order, a missing one,
+// a failing one and a path to a root whose name two roots share must still land on each entry's own instance,
+// with each entry's own object in its messages.
+TEST_F(ClassBindValues, EntriesOfOneClassKeepTheirOwnValuesAndMessages) {
+  auto number = [](const char* member, const char* value) {
+    return Json{{"fieldName", member}, {"fieldType", 0}, {"value", value}};
+  };
+  const Json target = {{"fieldName", "target"}, {"fieldType", 3}, {"sceneObject", "Twin/Child"}};
+  Json twin = {{"name", "Twin"}, {"children", Json::array({{{"name", "Child"}}})}};
+  LoadScene(
+      "Shapes",
+      Json::array(
+          {Bound("First", Json::array({Entry("AllKinds",
+                                             Json::array({number("number", "1"), number("ratio", "1.5"), target}))})),
+           twin, Json{{"name", "Twin"}},
+           Bound("Second", Json::array({Entry("AllKinds", Json::array({number("ratio", "2.5"), number("nope", "1"),
+                                                                       number("number", "2")}))})),
+           Bound("Third",
+                 Json::array({Entry("AllKinds", Json::array({number("number", "x"), number("ratio", "3.5")}))}))}));
+  StartBinding();
+  auto instance = [](const char* object) { return Object(object).GetComponent<Plain>()->HotInstance(); };
+  EXPECT_EQ(Get(instance("First"), "number").Unbox<int32_t>(), 1);
+  EXPECT_EQ(Get(instance("First"), "ratio").Unbox<double>(), 1.5);
+  Engine::SceneObject* first = Engine::SceneManager::Get().ActiveScene().GetRootObjects()[1];
+  EXPECT_EQ(Runtime::EngineObjectOf(Get(instance("First"), "target")), &first->GetTransform().GetChild(0).Owner())
+      << "the path starts at the first root of that name";
+  EXPECT_EQ(Get(instance("Second"), "number").Unbox<int32_t>(), 2);
+  EXPECT_EQ(Get(instance("Second"), "ratio").Unbox<double>(), 2.5);
+  EXPECT_EQ(Get(instance("Third"), "number").Unbox<int32_t>(), 0);
+  EXPECT_EQ(Get(instance("Third"), "ratio").Unbox<double>(), 3.5);
+  const std::string head = "HotUpdateScripts.Binding.AllKinds.";
+  EXPECT_EQ(world.Count("自动绑定Second出错：" + head + "nope赋值出错：nope不存在"), 1);
+  EXPECT_EQ(
+      world.Count("自动绑定Third出错：" + head + "number赋值出错：Input string was not in a correct format.，已跳过"),
+      1);
+  EXPECT_EQ(world.Errors().size(), 2u) << world.Errors().front();
+}
+
 TEST_F(ClassBindValues, AnEntryWithoutAnyWrittenValueIsWarnedAboutAndStillActivated) {
   LoadScene("Main",
             Json::array({Bound("Failing",

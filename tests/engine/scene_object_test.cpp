@@ -86,6 +86,10 @@ TEST_F(SceneObjectTest, RootOrderSurvivesManyRemovals) {
     ASSERT_EQ(scene.RootCount(), kept.size());
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i]->GetTransform().SiblingIndex(), i);
     EXPECT_EQ(SceneObject::Find(kept.back()->Name()), kept.back());
+    EXPECT_EQ(scene.FindRoot(kept.back()->Name()), kept.back());
+    int gone = 0;
+    while (!c.removed(gone)) ++gone;
+    EXPECT_EQ(scene.FindRoot("root" + std::to_string(gone)), nullptr) << "a removed root's slot is passed over";
 
     SceneObject& added = SceneObject::Create("added");
     kept.push_back(&added);

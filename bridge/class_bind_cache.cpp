@@ -1,0 +1,87 @@
+#include "bridge/class_bind_cache.h"
+
+#include "bridge/adaptor_support.h"
+#include "bridge/class_data.h"
+#include "core/tools.h"
+#include "runtime/class.h"
+#include "runtime/domain.h"
+#include "runtime/host_cache.h"
+#include "runtime/member.h"
+#include "runtime/method.h"
+
+namespace Kavra::Core {
+
+namespace {
+ClassBindCache* g_current = nullptr;
+}  // namespace
+
+ClassBindCache::Scope::Scope() : current_(g_current) {
+  if (current_ != nullptr) return;
+  own_ = std::make_unique<ClassBindCache>();
+  current_ = g_current = own_.get();
+}
+
+ClassBindCache::Scope::~Scope() {
+  if (own_ != nullptr) g_current = nullptr;
+}
+
+Runtime::Class* ClassBindCache::ClassOf(const Runtime::Domain& domain, const ClassData& entry) {
+  if (classesDomain_ != &domain) {
+    classes_.clear();
+    classesDomain_ = &domain;
+  }
+  key_.clear();
+  entry.AppendClassTypeName(key_);
+  if (auto it = classes_.find(key_); it != classes_.end()) return it->second;
+  Runtime::Class* type = domain.FindClass(key_);
+  classes_.emplace(key_, type);
+  return type;
+}
+
+const ClassBindCache::Facts& ClassBindCache::FactsOf(const Runtime::Class& type) {
+  ClassInfo& info = infos_[&type];
+  if (info.factsKnown) return info.facts;
+  Facts& facts = info.facts;
+  const Runtime::HostCache& cache = type.Owner().Cache();
+  facts.isComponent = cache.scriptComponent != nullptr && cache.scriptComponent->IsAssignableFrom(type);
+  if (facts.isComponent) {
+    facts.nativeBase = NativeBaseOf(type);
+    facts.constructor = type.FindOwnMethod(".ctor", 0);
+  } else {
+    facts.isKBehaviour = Tools::IsKBehaviourType(type);
+    if (facts.isKBehaviour) facts.sceneObject = type.FindField("_sceneObject");
+  }
+  info.factsKnown = true;
+  return facts;
+}
+
+ClassBindCache::Member& ClassBindCache::MemberOf(const Runtime::Class& type, std::string_view name, size_t position) {
+  std::deque<Member>& members = infos_[&type].members;
+  if (position < members.size() && members[position].name == name) return members[position];
+  for (Member& member : members)
+    if (member.name == name) return member;
+  members.push_back({std::string(name), ClassBindMembers::Find(type, name)});
+  return members.back();
+}
+
+const Runtime::Class* ClassBindCache::TypeOf(const Runtime::Domain& domain, Member& member) {
+  if (!member.typeLooked) {
+    member.type = ClassBindMembers::ClassNamed(domain, member.member.typeName);
+    member.typeLooked = true;
+  }
+  return member.type;
+}
+
+const Runtime::Class* ClassBindCache::CoreClass(const Runtime::Domain& domain, std::string_view name) {
+  if (coreDomain_ != &domain) {
+    core_.clear();
+    coreDomain_ = &domain;
+  }
+  for (const auto& [known, type] : core_)
+    if (known == name) return type;
+  const Runtime::Class* type = domain.CoreClass(name);
+  core_.emplace_back(std::string(name), type);
+  return type;
+}
+
+}  // namespace Kavra::Core

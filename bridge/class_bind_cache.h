@@ -1,0 +1,92 @@
+#pragma once
+// ClassBindCache: what class binding looks up once per class instead of once per entry: the classes by the
+// names entries give, each class's creation facts, its members with their types, and the core classes the
+// value conversions use. Only class metadata is kept, which does not change while its domain is loaded;
+// registrations and scene state are still read per entry.
+//
+// One cache is current for a binding run (ClassBindMgr's passes); an operation called outside a run makes
+// one of its own for itself (Scope).
+//
+// @warning Main thread only. A run's managed code must not unload the domain of the classes it binds.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bridge/class_bind_members.h"
+
+namespace Runtime {
+class Class;
+class Domain;
+class Field;
+class Method;
+}  // namespace Runtime
+
+namespace Kavra::Core {
+
+class ClassData;
+
+class ClassBindCache {
+ public:
+  // The current cache, made for the scope when there is none.
+  class [[nodiscard]] Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ClassBindCache& Cache() { return *current_; }
+
+   private:
+    std::unique_ptr<ClassBindCache> own_;
+    ClassBindCache* current_;
+  };
+
+  // What creating an instance of a class needs to know of it.
+  struct Facts {
+    bool isComponent = false;                      // derives from the script-component base
+    const Runtime::Class* nativeBase = nullptr;    // of a component: the facade class it derives from
+    bool isKBehaviour = false;                     // of a plain class
+    const Runtime::Field* sceneObject = nullptr;   // of a KBehaviour: its `_sceneObject`
+    const Runtime::Method* constructor = nullptr;  // of a component: its own parameterless constructor
+  };
+
+  struct Member {
+    std::string name;
+    ClassBindMembers::Member member;
+    bool typeLooked = false;
+    const Runtime::Class* type = nullptr;  // ClassBindMembers::ClassNamed of the member's type
+  };
+
+  // The entry's class in `domain` (ClassData::GetClassTypeName); null when none.
+  Runtime::Class* ClassOf(const Runtime::Domain& domain, const ClassData& entry);
+  const Facts& FactsOf(const Runtime::Class& type);
+  // The member `name` of `type` (ClassBindMembers::Find); `position` is where it stood among the members
+  // looked up for that class before, a hint that makes entries of one shape cheap. An empty member when none.
+  // The result stays valid for the cache's life.
+  Member& MemberOf(const Runtime::Class& type, std::string_view name, size_t position);
+  // The class of the member's type in `domain` (ClassBindMembers::ClassNamed), looked up on first use.
+  static const Runtime::Class* TypeOf(const Runtime::Domain& domain, Member& member);
+  // The core library's class `name` (one of a few fixed names); null when none.
+  const Runtime::Class* CoreClass(const Runtime::Domain& domain, std::string_view name);
+
+ private:
+  struct ClassInfo {
+    bool factsKnown = false;
+    Facts facts;
+    std::deque<Member> members;  // stable: a member stays where it is while others are added
+  };
+
+  std::string key_;  // reused for names built for a look-up
+  std::unordered_map<std::string, Runtime::Class*> classes_;
+  const Runtime::Domain* classesDomain_ = nullptr;
+  std::unordered_map<const Runtime::Class*, ClassInfo> infos_;
+  std::vector<std::pair<std::string, const Runtime::Class*>> core_;
+  const Runtime::Domain* coreDomain_ = nullptr;
+};
+
+}  // namespace Kavra::Core
