@@ -72,18 +72,11 @@ Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const s
 
 void HotAdaptorShape::SetRenderStandIns(RenderStandIns standIns) { StandIns() = std::move(standIns); }
 
-HotAdaptorShape::~HotAdaptorShape() {
-  if (pending_) *pending_ = false;
-}
+HotAdaptorShape::~HotAdaptorShape() = default;
 
 void HotAdaptorShape::Bind(Engine::Component& host, Runtime::Domain* domain, Runtime::ObjectRef instance) {
   if (domain == nullptr || instance.IsNull()) {
-    if (pending_) *pending_ = false;
-    pending_.reset();
-    instance_.Reset();
-    domain_ = nullptr;
-    class_ = nullptr;
-    key_ = {};
+    Release(true);
     return;
   }
   const Runtime::Class& klass = domain->ClassOf(instance);
@@ -92,83 +85,26 @@ void HotAdaptorShape::Bind(Engine::Component& host, Runtime::Domain* domain, Run
   if (cache.valid && cache.engineObject != nullptr && cache.engineObject->IsAssignableFrom(klass) &&
       Runtime::EngineObjectOf(instance) != &host)
     Runtime::BindWrapper(instance, host);
-  if (pending_) *pending_ = false;
-  pending_ = std::make_shared<bool>(true);
-  instance_ = Runtime::GcHandle::Strong(instance);
-  domain_ = domain;
-  if (class_ != &klass) {
-    ForgetLookups();
-    toString_ = nullptr;
-    toStringGot_ = false;
-  }
-  class_ = &klass;
-  key_ = Facade::ManagedKey(instance);
+  if (Hold(domain, instance)) ForgetLookups();
 }
 
-bool HotAdaptorShape::WakeUp(Engine::Component& host) {
-  if (awaked || isAwaking || !instance_.IsHeld()) {
-    waitingForDispatcher_ = false;
-    return true;
-  }
-  LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
-  if (dispatcher == nullptr) {
-    if (!waitingForDispatcher_)
-      Engine::Debug::LogWarning(
-          host.Engine::Component::ToString() + " waits for the life-cycle dispatcher to wake its managed object.",
-          &host);
-    waitingForDispatcher_ = true;
-    return false;
-  }
-  waitingForDispatcher_ = false;
-  isAwaking = true;
-  struct Task {
-    Engine::ObjectRef<Engine::Component> host;
-    HotAdaptorShape* shape;
-    std::shared_ptr<bool> pending;
-    // The shape lives in its host: while the host and this binding are live, `shape` is too.
-    HotAdaptorShape* Live() const {
-      if (!*pending || host.Get() == nullptr) throw StaleEntry("The adaptor of this wake-up is gone.", true);
-      return shape;
-    }
-  };
-  auto task = std::make_shared<Task>(Task{Engine::ObjectRef<Engine::Component>(host), this, pending_});
-  LifeCycleCondition condition([task] { return task->Live()->Condition(*task->host.Get()); });
-  LifeCycleAction action([task] {
-    if (*task->pending && task->host.Get() != nullptr) task->shape->Action(*task->host.Get());
-  });
-  dispatcher->AddOnceTaskItem(key_, std::move(action), std::move(condition));
-  return true;
-}
-
-bool HotAdaptorShape::Condition(Engine::Component& host) {
-  bool ok = Engine::Application::IsPlaying() && !destroyed_;
-  return ok && HostObject(host).ActiveInHierarchy();
-}
-
-void HotAdaptorShape::Action(Engine::Component& host) {
-  if (destroyed_ || !Engine::Application::IsPlaying() || !instance_.IsHeld()) return;
-  LifeCycleMgr* dispatcher = LifeCycleMgr::Instance();
-  if (dispatcher == nullptr) throw Engine::Exception::InvalidOperation("The life-cycle dispatcher is gone.");
-  if (const Runtime::Method* awake = GetMethodInfo("Awake")) awake->Invoke(Instance());
-
+void HotAdaptorShape::Awoken(Engine::Component& host, LifeCycleMgr& dispatcher, Runtime::ObjectRef) {
   auto guarded = [&](std::string_view name) {
     return GuardedAction(pending_, Facade::ManagedMethodAction(key_, name));
   };
-  dispatcher->AddAwakeItem(key_);
-  if (host.Enabled()) dispatcher->AddOnEnableItem(key_, guarded("OnEnable"));
-  dispatcher->AddStartItem(key_, guarded("Start"));
+  dispatcher.AddAwakeItem(key_);
+  if (host.Enabled()) dispatcher.AddOnEnableItem(key_, guarded("OnEnable"));
+  dispatcher.AddStartItem(key_, guarded("Start"));
   if (gate_ == EntryGate::HostSceneObject) {
     const Engine::SceneObject* parent = &HostObject(host);
-    dispatcher->AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"), parent);
-    dispatcher->AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"), parent);
-    dispatcher->AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"), parent);
+    dispatcher.AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"), parent);
+    dispatcher.AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"), parent);
+    dispatcher.AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"), parent);
   } else {
-    dispatcher->AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"));
-    dispatcher->AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"));
-    dispatcher->AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"));
+    dispatcher.AddFixedUpdateItem(key_, Facade::ManagedMethodAction(key_, "FixedUpdate"));
+    dispatcher.AddUpdateItem(key_, Facade::ManagedMethodAction(key_, "Update"));
+    dispatcher.AddLateUpdateItem(key_, Facade::ManagedMethodAction(key_, "LateUpdate"));
   }
-  awaked = true;
-  isAwaking = false;
 }
 
 void HotAdaptorShape::OnEnabled() {
@@ -183,8 +119,7 @@ void HotAdaptorShape::OnDisabled() {
 }
 
 void HotAdaptorShape::OnDestroyed() {
-  destroyed_ = true;
-  if (pending_) *pending_ = false;
+  Retire();
   if (LifeCycleMgr* dispatcher = LifeCycleMgr::Instance(); dispatcher != nullptr && !key_.IsNone()) {
     dispatcher->RemoveUpdateItem(key_);
     dispatcher->RemoveFixedUpdateItem(key_);
@@ -199,8 +134,7 @@ void HotAdaptorShape::OnDestroyed() {
 }
 
 void HotAdaptorShape::MarkDestroyed() {
-  destroyed_ = true;
-  if (pending_) *pending_ = false;
+  Retire();
   instance_.Reset();
 }
 
@@ -291,41 +225,15 @@ void HotAdaptorShape::Invoke(Found found, EngineMessage message, Engine::Message
 }
 
 std::optional<std::string> HotAdaptorShape::ToString() const {
-  Runtime::ObjectRef self = instance_.Target();
-  if (self.IsNull() || class_ == nullptr) return std::nullopt;
-  if (!toStringGot_) {
-    toString_ = GetMethodInfo("ToString");
-    toStringGot_ = true;
-  }
-  if (toString_ != nullptr && !invokingToString_) {
-    struct Guard {
-      bool& flag;
-      explicit Guard(bool& f) : flag(f) { flag = true; }
-      ~Guard() { flag = false; }
-    } guard(invokingToString_);
-    Runtime::ObjectRef text = toString_->Invoke(self);
-    if (text.IsString()) return text.Utf8();
-  }
+  if (Instance().IsNull() || class_ == nullptr) return std::nullopt;
+  if (std::optional<Runtime::ObjectRef> text = RunToString(); text && text->IsString()) return text->Utf8();
   if (class_->FullName().empty()) return std::nullopt;
   return class_->FullName();
 }
 
 void HotAdaptorShape::Reset() {
   ForgetLookups();
-  awaked = false;
-  isAwaking = false;
-  destroyed_ = false;
-  waitingForDispatcher_ = false;
-  if (pending_) *pending_ = false;
-  pending_.reset();
-  instance_.Reset();
-  domain_ = nullptr;
-  key_ = {};
-}
-
-const Runtime::Method* HotAdaptorShape::GetMethodInfo(std::string_view name) const {
-  if (class_ == nullptr || !instance_.IsHeld()) return nullptr;
-  return GameMethod(*class_, name, 0);
+  ResetBinding();
 }
 
 }  // namespace Kavra::Core

@@ -12,7 +12,8 @@
 // or the bridge's call after binding) hands the dispatcher a once-task that waits until the host's scene
 // object is active in the hierarchy, then invokes "Awake" and registers the creation, enable (when the host
 // is enabled), start, physics-step, per-frame and late entries. Without a dispatcher the wake-up is logged
-// and retried in the host's per-frame callbacks until one exists.
+// and retried in the host's per-frame callbacks until one exists. Binding and wake-up are the ones every
+// adaptor shares (bridge/managed_binding.h).
 //
 // Messages: each managed method is looked up once per adaptor (a miss is remembered); a message the class
 // lacks costs a flag test. Argument-less messages call through a cached thunk and allocate nothing.
@@ -35,17 +36,10 @@
 #include <vector>
 
 #include "bridge/engine_messages.h"
+#include "bridge/managed_binding.h"
 #include "core/hot_adaptor.h"
-#include "core/object_key.h"
 #include "engine/component.h"
-#include "runtime/gc_handle.h"
 #include "runtime/thunk.h"
-
-namespace Runtime {
-class Class;
-class Domain;
-class Method;
-}  // namespace Runtime
 
 namespace Kavra::Core {
 
@@ -53,7 +47,7 @@ namespace Kavra::Core {
 // test) or the host component's own.
 enum class EntryGate : uint8_t { ManagedObject, HostSceneObject };
 
-class HotAdaptorShape {
+class HotAdaptorShape : public ManagedBinding {
  public:
   // The engine has no renderer or animator: a camera is a component registered as "Camera", an animator one
   // registered as "Animator", and these stand in for the engine's image copy of a camera's "OnRenderImage"
@@ -66,33 +60,15 @@ class HotAdaptorShape {
 
   explicit HotAdaptorShape(EntryGate gate) : gate_(gate) { slots_.fill(kNotLookedUp); }
   // A clone's shape: the public flags are copied, nothing is bound.
-  HotAdaptorShape(const HotAdaptorShape& other) : awaked(other.awaked), isAwaking(other.isAwaking), gate_(other.gate_) {
+  HotAdaptorShape(const HotAdaptorShape& other) : ManagedBinding(other), gate_(other.gate_) {
     slots_.fill(kNotLookedUp);
   }
   HotAdaptorShape& operator=(const HotAdaptorShape&) = delete;
-  ~HotAdaptorShape();
-
-  // Stored with the component and copied into clones.
-  bool awaked = false;     // the wake-up action ran
-  bool isAwaking = false;  // a wake-up is pending with the dispatcher
-
-  // @warning Keep the result on the stack.
-  Runtime::ObjectRef Instance() const { return instance_.Target(); }
-  // Null once the object's domain has unloaded.
-  const Runtime::Domain* Domain() const { return instance_.IsHeld() ? domain_ : nullptr; }
-  // The managed object's dispatcher key; none while unbound.
-  const ObjectKey& Key() const { return key_; }
-  bool Destroyed() const { return destroyed_; }
-  // The object's class; null while unbound and once its domain has unloaded.
-  const Runtime::Class* InstanceClass() const { return instance_.IsHeld() ? class_ : nullptr; }
+  ~HotAdaptorShape() override;
 
   // Hosts `instance` (null unbinds). Throws Engine::Exception (System.InvalidOperationException) when the host
   // already has another managed wrapper; the shape then stays as it was.
   void Bind(Engine::Component& host, Runtime::Domain* domain, Runtime::ObjectRef instance);
-  // The wake-up handler. False when it must be retried because no dispatcher exists yet.
-  bool WakeUp(Engine::Component& host);
-  // Whether a wake-up waits for a dispatcher to exist.
-  bool WaitingForDispatcher() const { return waitingForDispatcher_; }
 
   // The host's engine callbacks.
   void OnEnabled();
@@ -110,9 +86,6 @@ class HotAdaptorShape {
   // the object and the domain go. The text-form cache and the camera test are kept.
   void Reset();
 
-  // The parameterless method `name` of the managed object's class (inherited ones included, facade and
-  // runtime implementations not); null when none or unbound.
-  const Runtime::Method* GetMethodInfo(std::string_view name) const;
   // How many message lookups this shape made (each message at most once per binding).
   uint32_t MessageLookups() const { return lookups_; }
 
@@ -132,28 +105,18 @@ class HotAdaptorShape {
   // Null when the class lacks the message.
   const Found* Lookup(EngineMessage message);
   void Invoke(Found found, EngineMessage message, Engine::MessageArgs args);
-  bool Condition(Engine::Component& host);
-  void Action(Engine::Component& host);
+  Engine::SceneObject& WakeObject(Engine::Component& host) override { return HostObject(host); }
+  void Awoken(Engine::Component& host, LifeCycleMgr& dispatcher, Runtime::ObjectRef self) override;
   void MarkDestroyed();
   void ForgetLookups();
   Engine::SceneObject& HostObject(Engine::Component& host) const { return objectOf_ ? objectOf_(host) : host.Owner(); }
 
-  // What a delivery reads first, together: the object, and per message whether it was looked up and where
-  // its method is (a miss costs this one byte).
-  Runtime::GcHandle instance_;
-  const Runtime::Class* class_ = nullptr;
+  // What a delivery reads first, right after the binding's object and class: per message whether it was
+  // looked up and where its method is (a miss costs this one byte).
   std::array<uint8_t, kEngineMessageCount> slots_;
   std::vector<Found> found_;
-  Runtime::Domain* domain_ = nullptr;
-  ObjectKey key_;
-  std::shared_ptr<bool> pending_;  // this binding is live; read by its pending dispatcher work
-  mutable const Runtime::Method* toString_ = nullptr;
-  mutable bool toStringGot_ = false;
-  mutable bool invokingToString_ = false;
-  bool destroyed_ = false;
   bool isCamera_ = false;
   bool hasChecked_ = false;
-  bool waitingForDispatcher_ = false;
   EntryGate gate_;
   uint32_t lookups_ = 0;
   HostObjectOf objectOf_;
