@@ -59,11 +59,21 @@ namespace Engine.Internal
                 {
                     var method = frame.GetMethod();
                     Type owner = method != null ? method.DeclaringType : null;
-                    if (owner == null || Array.IndexOf(names, owner.Assembly.GetName().Name) >= 0) continue;
+                    if (owner == null || Array.IndexOf(names, SimpleName(owner.Assembly)) >= 0) continue;
                     if (text.Length > 0) text.Append('\n');
                     text.Append(new System.Diagnostics.StackTrace(frame).ToString().TrimEnd());
                 }
             return text.ToString();
+        }
+
+        // An assembly's simple name, as GetName().Name gives it, read off its display name: building an
+        // AssemblyName (code base, encodings, culture) is a good part of the first log line's cost in a new domain.
+        static string SimpleName(System.Reflection.Assembly assembly)
+        {
+            string full = assembly.FullName;
+            int version = full.LastIndexOf(", Version=", StringComparison.Ordinal);
+            if (version > 0 && full[0] != '"' && full.IndexOf('\\') < 0) return full.Substring(0, version);
+            return assembly.GetName().Name;
         }
 
         // Calls target's first one-parameter method of that name (inherited ones included) with value, which
