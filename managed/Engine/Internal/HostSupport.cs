@@ -67,12 +67,21 @@ namespace Engine.Internal
         }
 
         // An assembly's simple name, as GetName().Name gives it, read off its display name: building an
-        // AssemblyName (code base, encodings, culture) is a good part of the first log line's cost in a new domain.
+        // AssemblyName (code base, encodings, culture) is a good part of the first log line's cost in a new
+        // domain. Plain loops, since the string search helpers would be first uses too.
         static string SimpleName(System.Reflection.Assembly assembly)
         {
+            const string version = ", Version=";
             string full = assembly.FullName;
-            int version = full.LastIndexOf(", Version=", StringComparison.Ordinal);
-            if (version > 0 && full[0] != '"' && full.IndexOf('\\') < 0) return full.Substring(0, version);
+            if (full.Length == 0 || full[0] == '"') return assembly.GetName().Name;
+            for (int i = 0; i < full.Length; i++)
+                if (full[i] == '\\') return assembly.GetName().Name;
+            for (int at = full.Length - version.Length; at > 0; at--)
+            {
+                int k = 0;
+                while (k < version.Length && full[at + k] == version[k]) k++;
+                if (k == version.Length) return full.Substring(0, at);
+            }
             return assembly.GetName().Name;
         }
 
