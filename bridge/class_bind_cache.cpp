@@ -25,11 +25,16 @@ ClassBindCache::Scope::~Scope() {
   if (own_ != nullptr) g_current = nullptr;
 }
 
+void ClassBindCache::Use(const Runtime::Domain& domain) {
+  if (domain_ == &domain && domainId_ == domain.Id()) return;
+  classes_.clear();
+  core_.clear();
+  domain_ = &domain;
+  domainId_ = domain.Id();
+}
+
 Runtime::Class* ClassBindCache::ClassOf(const Runtime::Domain& domain, const ClassData& entry) {
-  if (classesDomain_ != &domain) {
-    classes_.clear();
-    classesDomain_ = &domain;
-  }
+  Use(domain);
   key_.clear();
   entry.AppendClassTypeName(key_);
   if (auto it = classes_.find(key_); it != classes_.end()) return it->second;
@@ -73,10 +78,7 @@ const Runtime::Class* ClassBindCache::TypeOf(const Runtime::Domain& domain, Memb
 }
 
 const Runtime::Class* ClassBindCache::CoreClass(const Runtime::Domain& domain, std::string_view name) {
-  if (coreDomain_ != &domain) {
-    core_.clear();
-    coreDomain_ = &domain;
-  }
+  Use(domain);
   for (const auto& [known, type] : core_)
     if (known == name) return type;
   const Runtime::Class* type = domain.CoreClass(name);

@@ -5,10 +5,13 @@
 // registrations and scene state are still read per entry.
 //
 // One cache is current for a binding run (ClassBindMgr's passes); an operation called outside a run makes
-// one of its own for itself (Scope).
+// one of its own for itself (Scope). Names are resolved in one domain at a time, afresh when asked about
+// another one (a run whose managed code replaced the game's domain); what is kept per class stays with the
+// class (a domain's classes live as long as its runtime host object).
 //
-// @warning Main thread only. A run's managed code must not unload the domain of the classes it binds.
+// @warning Main thread only.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -75,6 +78,9 @@ class ClassBindCache {
   const Runtime::Class* CoreClass(const Runtime::Domain& domain, std::string_view name);
 
  private:
+  // Forgets the names resolved in another domain than `domain`.
+  void Use(const Runtime::Domain& domain);
+
   struct ClassInfo {
     bool factsKnown = false;
     Facts facts;
@@ -82,11 +88,11 @@ class ClassBindCache {
   };
 
   std::string key_;  // reused for names built for a look-up
+  const Runtime::Domain* domain_ = nullptr;
+  int32_t domainId_ = 0;
   std::unordered_map<std::string, Runtime::Class*> classes_;
-  const Runtime::Domain* classesDomain_ = nullptr;
   std::unordered_map<const Runtime::Class*, ClassInfo> infos_;
   std::vector<std::pair<std::string, const Runtime::Class*>> core_;
-  const Runtime::Domain* coreDomain_ = nullptr;
 };
 
 }  // namespace Kavra::Core
