@@ -21,6 +21,7 @@
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_mgr.h"
+#include "bridge/class_bind_plain_adapter.h"
 #include "bridge/class_bind_settings.h"
 #include "bridge/hot_domains.h"
 #include "bridge/load_interpreter.h"
@@ -121,10 +122,12 @@ void BM_BindScene(benchmark::State& state) {
     Kavra::Core::ClassBindMgr::DoBind(std::span<ClassBind* const>(binds));
     const bool bound = binds.front()->scriptsToBind[0]->BoundData;
     FlushFrame();  // the wake-up: the dispatcher runs the queued "Awake"s, the binding components go
+    const auto* last = objects.back()->GetComponent<Kavra::Core::DO_NOT_USE::ClassBindPlainAdapter::Adaptor>();
+    const bool woken = last != nullptr && last->awaked;
     for (Engine::SceneObject* object : objects) Engine::Object::Destroy(object);
     FlushFrame();  // the teardown
     g_bindNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    if (!bound) state.SkipWithError("the entries were not bound");
+    if (!bound || !woken) state.SkipWithError("the entries were not bound and woken");
   }
   state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
 }
