@@ -1,10 +1,13 @@
 #include "core/life_cycle.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
 #include <utility>
 
 #include "engine/engine_state.h"
 #include "engine/log.h"
+#include "engine/pass_changes.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
 
@@ -60,14 +63,12 @@ void LifeCycleMgr::AddStartItem(const ObjectKey& instance, LifeCycleAction metho
 
 void LifeCycleMgr::AddRepeating(LifeCycleList& items, const ObjectKey& instance, LifeCycleAction method,
                                 const Engine::SceneObject* parent, bool withParent) {
-  LifeCycleItem& item = items.Append(instance, std::move(method), {});
   // The scene-object tests live in the entry itself: no call and no lookup beyond the engine's id table.
-  if (withParent) {
-    item.test = LifeCycleItem::Test::SceneObject;
-    item.sceneObject = parent != nullptr ? parent->Id() : Engine::ObjectId{};
-  } else {
-    item.test = LifeCycleItem::Test::OwnSceneObject;
-  }
+  if (withParent)
+    items.Append(instance, std::move(method), {}, LifeCycleItem::Test::SceneObject,
+                 parent != nullptr ? parent->Id() : Engine::ObjectId{});
+  else
+    items.Append(instance, std::move(method), {}, LifeCycleItem::Test::OwnSceneObject);
 }
 
 void LifeCycleMgr::AddUpdateItem(const ObjectKey& instance, LifeCycleAction method) {
@@ -200,13 +201,7 @@ bool LifeCycleMgr::Holds(const LifeCycleItem& item, const Engine::ObjectTable& o
       void* const context = item.ExecuteCondition.Context();
       return test(context);
     }
-    case LifeCycleItem::Test::SceneObject: {
-      Engine::Object* sceneObject = objects.Find(item.sceneObject);
-      if (sceneObject == nullptr)
-        throw StaleEntry("The scene object of this life-cycle entry of '" + item.ItemInstance.ToString() +
-                         "' is none or destroyed; the entry is removed.");
-      return static_cast<const Engine::SceneObject*>(sceneObject)->ActiveInHierarchy();
-    }
+    case LifeCycleItem::Test::SceneObject: return SceneObjectHolds(item.sceneObject, item.ItemInstance, objects);
     case LifeCycleItem::Test::OwnSceneObject: {
       const Engine::SceneObject* sceneObject = item.ItemInstance.SceneObject();
       if (sceneObject == nullptr)
@@ -215,6 +210,15 @@ bool LifeCycleMgr::Holds(const LifeCycleItem& item, const Engine::ObjectTable& o
       return sceneObject->ActiveInHierarchy();
     }
   }
+  return false;
+}
+
+bool LifeCycleMgr::SceneObjectHolds(Engine::ObjectId sceneObject, const ObjectKey& instance,
+                                    const Engine::ObjectTable& objects) {
+  if (objects.ActiveAt(sceneObject)) return true;
+  if (objects.Find(sceneObject) == nullptr)
+    throw StaleEntry("The scene object of this life-cycle entry of '" + instance.ToString() +
+                     "' is none or destroyed; the entry is removed.");
   return false;
 }
 
@@ -269,47 +273,171 @@ void LifeCycleMgr::ExecuteItems(LifeCycleList& items, bool removeAfterInvoke, Ig
   const Engine::ObjectTable& objects = Engine::EngineState::Get().objects;
   // Entries appended from here on wait for the next pass.
   const size_t n = items.Slots();
-  for (size_t i = 0; i < n; ++i) {
-    const LifeCycleItem* item = items.At(i);
-    if (item == nullptr) continue;  // removed, by an earlier entry's work or by a reset
+  if (removeAfterInvoke) {
+    for (size_t i = 0; i < n; ++i) RunEntry(items, i, true, ignore, countStarts, objects);
+    return;
+  }
 
-    // Nothing is held back in a steady frame: four size reads instead of four lookups.
-    if (ignore != Ignore::None &&
-        !(_instances.empty() && _awakeObjs.empty() && _enableObjs.empty() && _startObjs.empty())) {
-      bool skip = false;
-      try {
-        skip = Ignored(item->ItemInstance, ignore);
-      } catch (...) {
-        Failed(items, i, countStarts);
-        continue;
-      }
-      if (skip) continue;
-    }
-
-    bool holds = false;
-    try {
-      holds = Holds(*item, objects);
-    } catch (...) {
-      Failed(items, i, countStarts);
+  // Repeating entries whose work a batch runs go to it in runs of consecutive entries, one call per run.
+  // Their tests have no side effects, so they are made ahead of the work of earlier entries of the run; any
+  // change that could alter a test moves Engine::PassChanges::count, the batch then hands back after the entry
+  // that made it, and the pass tests what follows again. Everything else (a failing or a callable test, work
+  // of no batch) runs as before, once the pending run has gone.
+  PendingRun& run = PendingRunOfDepth(_passDepth++);
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{_passDepth};
+  run.batch = nullptr;
+  run.slots.clear();
+  run.numbers.clear();
+  for (size_t i = 0;;) {
+    if (i >= n) {
+      if (run.slots.empty()) break;
+      i = Flush(items, run, countStarts);  // what the last run changed may leave entries after it to test again
+      if (i == kRanAll) break;
       continue;
     }
-    if (!holds) continue;
-    item = items.At(i);  // the test may have changed the list
-    if (item == nullptr) continue;
-
-    if (item->hasInstance && item->Action) {
-      const LifeCycleAction::Function work = item->Action.GetFunction();
-      void* const context = item->Action.Context();
+    const LifeCycleHot& hot = items.HotAt(i);
+    if (hot.removed) {
+      ++i;
+      continue;
+    }
+    if (hot.batch != nullptr && hot.hasInstance && hot.test != LifeCycleItem::Test::Condition) {
+      bool runs = false, tested = true;
       try {
-        work(context);
+        if (ignore != Ignore::None && !NothingHeldBack() && Ignored(items.At(i)->ItemInstance, ignore))
+          runs = false;
+        else if (hot.test == LifeCycleItem::Test::SceneObject)
+          runs = objects.ActiveAt(hot.sceneObject) ||
+                 SceneObjectHolds(hot.sceneObject, items.At(i)->ItemInstance, objects);
+        else
+          runs = Holds(*items.At(i), objects);
       } catch (...) {
-        if (Failed(items, i, countStarts)) continue;
+        tested = false;  // logged in order, once what is pending has run
+      }
+      if (tested) {
+        if (runs && run.batch != hot.batch && !run.slots.empty()) {
+          if (size_t resume = Flush(items, run, countStarts); resume != kRanAll) {
+            i = resume;
+            continue;
+          }
+        }
+        if (runs) {
+          run.batch = hot.batch;
+          run.slots.push_back(i);
+          run.numbers.push_back(hot.number);
+        }
+        ++i;
+        continue;
       }
     }
-
-    // One-shot entries leave also when nothing ran; one removed meanwhile (a reset) is gone already.
-    if (removeAfterInvoke) Leave(items, i, countStarts);
+    if (!run.slots.empty()) {
+      if (size_t resume = Flush(items, run, countStarts); resume != kRanAll) {
+        i = resume;
+        continue;
+      }
+    }
+    RunEntry(items, i, false, ignore, countStarts, objects);
+    ++i;
   }
+}
+
+LifeCycleMgr::PendingRun& LifeCycleMgr::PendingRunOfDepth(int depth) {
+  // Kept from frame to frame, one per nesting depth of passes (work may step a nested frame).
+  while (static_cast<int>(_pendingRuns.size()) <= depth) _pendingRuns.push_back(std::make_unique<PendingRun>());
+  return *_pendingRuns[depth];
+}
+
+size_t LifeCycleMgr::Flush(LifeCycleList& items, PendingRun& run, bool countStarts) {
+  const int32_t changes = Engine::PassChanges::count;
+  std::exception_ptr failure;
+  size_t ran = 0;
+  try {
+    ran = run.batch->Run(run.numbers, failure);
+  } catch (...) {
+    failure = std::current_exception();
+    ran = 1;  // the batch itself failed: taken as the first entry's failure
+  }
+  ran = std::min(ran, run.slots.size());
+  size_t resume = kRanAll;
+  if (ran == 0) {
+    // The batch cannot run now (its domain is going): the first entry runs on its own, the rest is tested again.
+    const size_t first = run.slots.front();
+    run.slots.clear();
+    run.numbers.clear();
+    RunWork(items, first, countStarts);
+    return first + 1;
+  }
+  if (failure) {
+    const size_t slot = run.slots[ran - 1];
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      Failed(items, slot, countStarts);
+    }
+    resume = slot + 1;
+  } else if (ran < run.slots.size() || Engine::PassChanges::count != changes) {
+    resume = run.slots[ran - 1] + 1;
+  }
+  run.batch = nullptr;
+  run.slots.clear();
+  run.numbers.clear();
+  return resume;
+}
+
+void LifeCycleMgr::RunWork(LifeCycleList& items, size_t slot, bool countStarts) {
+  const LifeCycleItem* item = items.At(slot);
+  if (item == nullptr || !item->hasInstance || !item->Action) return;
+  const LifeCycleAction::Function work = item->Action.GetFunction();
+  void* const context = item->Action.Context();
+  try {
+    work(context);
+  } catch (...) {
+    Failed(items, slot, countStarts);
+  }
+}
+
+void LifeCycleMgr::RunEntry(LifeCycleList& items, size_t i, bool removeAfterInvoke, Ignore ignore, bool countStarts,
+                            const Engine::ObjectTable& objects) {
+  const LifeCycleItem* item = items.At(i);
+  if (item == nullptr) return;  // removed, by an earlier entry's work or by a reset
+
+  // Nothing is held back in a steady frame: four size reads instead of four lookups.
+  if (ignore != Ignore::None && !NothingHeldBack()) {
+    bool skip = false;
+    try {
+      skip = Ignored(item->ItemInstance, ignore);
+    } catch (...) {
+      Failed(items, i, countStarts);
+      return;
+    }
+    if (skip) return;
+  }
+
+  bool holds = false;
+  try {
+    holds = Holds(*item, objects);
+  } catch (...) {
+    Failed(items, i, countStarts);
+    return;
+  }
+  if (!holds) return;
+  item = items.At(i);  // the test may have changed the list
+  if (item == nullptr) return;
+
+  if (item->hasInstance && item->Action) {
+    const LifeCycleAction::Function work = item->Action.GetFunction();
+    void* const context = item->Action.Context();
+    try {
+      work(context);
+    } catch (...) {
+      if (Failed(items, i, countStarts)) return;
+    }
+  }
+
+  // One-shot entries leave also when nothing ran; one removed meanwhile (a reset) is gone already.
+  if (removeAfterInvoke) Leave(items, i, countStarts);
 }
 
 namespace {

@@ -24,6 +24,9 @@
 // entry, and so does any failure of an entry whose engine object is destroyed. An object that registers
 // only a start entry gets its repeating entries once its start ran.
 //
+// Batches: consecutive repeating entries whose work names the same LifeCycleBatch (managed work of one
+// domain) run in one call of it, with the same order, tests, failure handling and changes as one by one.
+//
 // Changes during a pass: entries added to the list being run wait for its next pass; removed entries never
 // run again; Reset empties everything at once. Nothing is skipped by a shift or read past the end.
 //
@@ -32,8 +35,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/guid.h"
 #include "core/life_cycle_call.h"
@@ -142,10 +147,33 @@ class LifeCycleMgr final : public Engine::Component {
   // In any of the three sets.
   bool IgnoreWithInInstances(const ObjectKey& obj) const;
   bool Ignored(const ObjectKey& obj, Ignore ignore) const;
+  // Consecutive entries of a repeating pass waiting for one run of their batch.
+  struct PendingRun {
+    LifeCycleBatch* batch = nullptr;
+    std::vector<size_t> slots;
+    std::vector<int32_t> numbers;
+  };
+  static constexpr size_t kRanAll = SIZE_MAX;
+
+  bool NothingHeldBack() const {
+    return _instances.empty() && _awakeObjs.empty() && _enableObjs.empty() && _startObjs.empty();
+  }
   // The one pass routine: visits the entries present at its start, in order.
   void ExecuteItems(LifeCycleList& items, bool removeAfterInvoke, Ignore ignore);
+  // One entry on its own: its ignore test, its test, its work; a one-shot entry then leaves.
+  void RunEntry(LifeCycleList& items, size_t slot, bool removeAfterInvoke, Ignore ignore, bool countStarts,
+                const Engine::ObjectTable& objects);
+  // Only the work of the entry in `slot`, with its failure handled.
+  void RunWork(LifeCycleList& items, size_t slot, bool countStarts);
+  // Runs what is pending and empties it; kRanAll, or the slot the pass goes on from (after a failure, a
+  // change, or a batch that could not run).
+  size_t Flush(LifeCycleList& items, PendingRun& run, bool countStarts);
+  PendingRun& PendingRunOfDepth(int depth);
   // Whether the entry's test passes; throws what the test throws.
   static bool Holds(const LifeCycleItem& item, const Engine::ObjectTable& objects);
+  // Test::SceneObject: whether that scene object is active; StaleEntry when it is gone.
+  static bool SceneObjectHolds(Engine::ObjectId sceneObject, const ObjectKey& instance,
+                               const Engine::ObjectTable& objects);
   // Logs the failure being handled of the entry in `slot`; removes the entry and returns true when it must go.
   bool Failed(LifeCycleList& items, size_t slot, bool countStarts) noexcept;
   // A one-shot entry leaves its list.
@@ -170,6 +198,8 @@ class LifeCycleMgr final : public Engine::Component {
   KeySet _startObjs;
   // Start entries not yet run, per object: the object leaves _startObjs when its last one has run.
   std::unordered_map<ObjectKey, uint32_t, ObjectKeyHash> _pendingStarts;
+  std::vector<std::unique_ptr<PendingRun>> _pendingRuns;  // by nesting depth of repeating passes
+  int _passDepth = 0;
 };
 
 template <class T>

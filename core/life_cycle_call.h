@@ -5,13 +5,18 @@
 //   LifeCycleAction      LifeCycleCall<void>, the work of an entry
 //   LifeCycleCondition   LifeCycleCall<bool>, the test made before each run
 //   StaleEntry           thrown by work or a test whose object is gone for good; the dispatcher drops the entry
+//   LifeCycleBatch       runs the work of many entries in one go (a managed loop), by their batch numbers
 //
 // A call is one indirect call through a function pointer: no allocation, no reference counting. What a call
 // needs beyond its context (a C++ callable, a managed method with its object, a delegate) is built once, when
 // the entry is made, and shared by copies of the call.
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -19,6 +24,17 @@
 #include "engine/exception.h"
 
 namespace Kavra::Core {
+
+// Runs, in one go, the work of consecutive entries of a pass that all name this batch. Each entry's work has
+// its number here (what the batch keeps of it); `numbers` are in pass order.
+class LifeCycleBatch {
+ public:
+  virtual ~LifeCycleBatch() = default;
+  // Runs the entries in order and stops early after one that failed (`failure` is then its exception) or
+  // during whose run Engine::PassChanges::count moved (the pass must look again at what follows). Returns how
+  // many ran, a failing one included; 0 when it cannot run any now (the pass then calls the entry's function).
+  virtual std::size_t Run(std::span<const int32_t> numbers, std::exception_ptr& failure) = 0;
+};
 
 template <typename R>
 class LifeCycleCall {
@@ -54,6 +70,13 @@ class LifeCycleCall {
     return call;
   }
 
+  // The same call, also runnable in `batch` under `number` (both kept alive by the owner).
+  LifeCycleCall InBatch(LifeCycleBatch* batch, int32_t number) && {
+    batch_ = batch;
+    number_ = number;
+    return std::move(*this);
+  }
+
   explicit operator bool() const { return function_ != nullptr; }
   // @warning Not on none.
   R operator()() const { return function_(context_); }
@@ -61,12 +84,17 @@ class LifeCycleCall {
   Function GetFunction() const { return function_; }
   void* Context() const { return context_; }
   const void* Tag() const { return tag_; }
+  // Null when the call runs only on its own.
+  LifeCycleBatch* Batch() const { return batch_; }
+  int32_t BatchNumber() const { return number_; }
 
  private:
   Function function_ = nullptr;
   void* context_ = nullptr;
   std::shared_ptr<void> owner_;
   const void* tag_ = nullptr;
+  LifeCycleBatch* batch_ = nullptr;
+  int32_t number_ = -1;
 };
 
 using LifeCycleAction = LifeCycleCall<void>;

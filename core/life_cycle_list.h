@@ -10,6 +10,8 @@
 // Appending may move the entries: a pass holds no reference to an entry across a call into the entry's work
 // (it copies what it calls, and looks the entry up again by its slot afterwards). Calls keep their own state
 // elsewhere, so moving an entry never moves what a running call uses.
+// Every change counts as an Engine::PassChanges change: a batch of managed work hands back after the entry
+// that made it, and the pass looks at the rest again.
 // A keyed list (the repeating ones) also indexes its entries by object, so removal by object and the GUID
 // test of new tasks are hash lookups, not scans.
 
@@ -29,7 +31,6 @@ struct LifeCycleItem {
   // How the entry is tested: by its callable, by a scene object of the engine, or not at all.
   enum class Test : uint8_t { Always, Condition, OwnSceneObject, SceneObject };
 
-  // What a steady pass reads comes first, in one cache line.
   LifeCycleAction Action;
   Engine::ObjectId sceneObject;  // Test::SceneObject: the scene object that must be active
   Test test = Test::Always;
@@ -40,14 +41,27 @@ struct LifeCycleItem {
   LifeCycleCondition ExecuteCondition;  // Test::Condition
 };
 
+// What a steady pass reads of an entry, kept apart from the entries in a small record of its own so a pass over
+// many entries streams through little memory.
+struct LifeCycleHot {
+  LifeCycleBatch* batch = nullptr;  // the work's batch, null when it runs only on its own
+  Engine::ObjectId sceneObject;
+  int32_t number = -1;  // the work's number in its batch
+  LifeCycleItem::Test test = LifeCycleItem::Test::Always;
+  bool removed = false;
+  bool hasInstance = false;
+};
+
 class LifeCycleList {
  public:
   explicit LifeCycleList(bool keyed, size_t capacity = 100);
   LifeCycleList(const LifeCycleList&) = delete;
   LifeCycleList& operator=(const LifeCycleList&) = delete;
 
-  // The new entry; valid until the list changes again.
-  LifeCycleItem& Append(ObjectKey instance, LifeCycleAction action, LifeCycleCondition condition);
+  // The new entry; valid until the list changes again. A condition makes its test Test::Condition, else
+  // `test` (with `sceneObject` for Test::SceneObject).
+  LifeCycleItem& Append(ObjectKey instance, LifeCycleAction action, LifeCycleCondition condition,
+                        LifeCycleItem::Test test = LifeCycleItem::Test::Always, Engine::ObjectId sceneObject = {});
   // Entries not removed.
   size_t Count() const { return live_; }
   bool Empty() const { return live_ == 0; }
@@ -65,6 +79,8 @@ class LifeCycleList {
     LifeCycleItem& item = items_[i];
     return item.removed ? nullptr : &item;
   }
+  // What a pass reads of slot i; `removed` tells whether At(i) is null.
+  const LifeCycleHot& HotAt(size_t i) const { return hot_[i]; }
   void RemoveAt(size_t i);
   // Passes nest; removed entries are dropped when the outermost one begins or ends.
   void BeginPass();
@@ -82,6 +98,7 @@ class LifeCycleList {
   LifeCycleItem* FindId(uint64_t id);
 
   std::vector<LifeCycleItem> items_;
+  std::vector<LifeCycleHot> hot_;                                      // beside items_, slot for slot
   std::unordered_multimap<ObjectKey, uint64_t, ObjectKeyHash> index_;  // keyed lists only: key -> entry id
   size_t live_ = 0;
   size_t removedCount_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/pass_changes.h"
+
 namespace Engine {
 namespace {
 uint32_t g_generationFloor = 1;  // main thread only, as every engine object
@@ -29,6 +31,8 @@ void ObjectTable::Remove(ObjectId id) {
   if (Find(id) == nullptr) return;
   Slot& slot = slots_[id.index - 1];
   slot.object = nullptr;
+  slot.active = false;
+  PassChanges::Note();
   // Generation 0 is never handed out, so a default ObjectId{} can never match a slot.
   if (++slot.generation == 0) slot.generation = 1;
   highestGeneration_ = std::max(highestGeneration_, slot.generation);

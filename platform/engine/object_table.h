@@ -29,12 +29,24 @@ class ObjectTable {
     const Slot& slot = slots_[id.index - 1];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
+  // Whether the live object with this id is a scene object active in the hierarchy, read without touching the
+  // object (the dispatcher tests many per frame); false for none, stale or unknown ids.
+  bool ActiveAt(ObjectId id) const {
+    if (id.index == 0 || id.index > slots_.size()) return false;
+    const Slot& slot = slots_[id.index - 1];
+    return slot.generation == id.generation && slot.active;
+  }
+  // Kept by the scene object whenever its activity in the hierarchy changes.
+  void SetActive(ObjectId id, bool active) {
+    if (Find(id) != nullptr) slots_[id.index - 1].active = active;
+  }
   size_t LiveCount() const { return live_; }
 
  private:
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 0;
+    bool active = false;
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;  // slot indices

@@ -6,6 +6,7 @@
 #include "engine/engine_state.h"
 #include "engine/guarded_call.h"
 #include "engine/log.h"
+#include "engine/pass_changes.h"
 #include "engine/scratch.h"
 
 namespace Engine {
@@ -111,6 +112,8 @@ void SceneObject::UpdateActivation() {
                        (parent == nullptr || parent->Owner().activeInHierarchy_);
       if (now == o.activeInHierarchy_) return;  // nothing below changes either
       o.activeInHierarchy_ = now;
+      EngineState::Get().objects.SetActive(o.Id(), now);
+      PassChanges::Note();
       for (size_t i = 1; i < o.components_.size(); ++i) out.push_back(o.components_[i].get());
       for (Transform* child : o.transform_->children_) Walk(child->Owner());
     }
@@ -266,6 +269,8 @@ void SceneObject::DestroyNowImpl() {
 
   for (SceneObject* o : *doomed) {
     o->activeInHierarchy_ = false;
+    state.objects.SetActive(o->Id(), false);
+    PassChanges::Note();
     for (auto& c : o->components_) c->MarkDestroyed();
     o->MarkDestroyed();
   }

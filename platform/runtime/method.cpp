@@ -60,6 +60,13 @@ Method::Method(const Class& owner, MonoMethod* raw) : owner_(&owner), raw_(raw),
   while (MonoType* t = mono_signature_get_params(sig, &iter)) paramTypes_.push_back(detail::TypeFullName(t));
 }
 
+ObjectRef Method::ReflectionObject() const {
+  MonoDomain* domain = owner_->Owner().Raw();
+  if (domain == nullptr) return {};
+  DomainScope scope(domain);
+  return ObjectRef(reinterpret_cast<MonoObject*>(mono_method_get_object(domain, raw_, owner_->Raw())));
+}
+
 bool Method::IsStatic() const { return (mono_method_get_flags(raw_, nullptr) & MONO_METHOD_ATTR_STATIC) != 0; }
 bool Method::IsVirtual() const { return (mono_method_get_flags(raw_, nullptr) & MONO_METHOD_ATTR_VIRTUAL) != 0; }
 bool Method::IsPublic() const {

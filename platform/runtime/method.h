@@ -60,6 +60,10 @@ class Method {
   // Calls exactly this method, never an override (what `base.M()` does in C#).
   ObjectRef InvokeNonVirtual(ObjectRef self, std::span<const Arg> args) const;
 
+  // The method's reflection object (a System.Reflection.MethodInfo of its domain), for managed code that
+  // binds it itself; null when the runtime cannot make one.
+  ObjectRef ReflectionObject() const;
+
   // The method's unmanaged thunk after checking that its signature is `result(params…)`; throws
   // Engine::Exception (System.ArgumentException) naming the mismatch. The thunk itself is made once.
   void* BindThunk(ThunkKind result, std::span<const ThunkKind> params) const;

@@ -4,6 +4,7 @@
 // from bytes.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ class ProbeLog {
  public:
   static void Record(std::string what);
   static std::vector<std::string> Take();
+  // Called with each recorded text right after it is recorded, on the recording thread (a test's native
+  // reaction to managed code); none for no listener.
+  static void SetListener(std::function<void(const std::string&)> listener);
 };
 
 // The domain Probe.UnloadCurrentDomain tries to unload.

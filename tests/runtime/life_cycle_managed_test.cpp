@@ -48,6 +48,7 @@ class ManagedLifeCycle : public ::testing::Test {
     ProbeLog::Take();
   }
   void TearDown() override {
+    ProbeLog::SetListener(nullptr);
     Engine::EngineState::Reset();
     Kavra::Facade::SetSceneObjectResolver(nullptr);
     placed_.clear();
@@ -58,7 +59,10 @@ class ManagedLifeCycle : public ::testing::Test {
   }
   // A managed body of `klass` tagged `tag`, placed on a new scene object of that name.
   ObjectRef Body(const std::string& tag, const char* klass = "HotUpdateScripts.TracedBody") {
-    ObjectRef body = f.Type(klass).Instantiate({tag});
+    return Placed(f.Type(klass).Instantiate({tag}), tag);
+  }
+  // `body` (of any domain) placed on a new scene object named `tag`.
+  ObjectRef Placed(ObjectRef body, const std::string& tag) {
     placed_.emplace_back(GcHandle::Strong(body), &Engine::SceneObject::Create(tag));
     return body;
   }
@@ -167,6 +171,79 @@ TEST_F(ManagedLifeCycle, ManagedFailuresAreLoggedAndThePassGoesOn) {
   EXPECT_TRUE(failure) << "the managed failure is logged with its managed stack trace";
   EXPECT_TRUE(condition);
   EXPECT_EQ(Counts().update, 3u);
+}
+
+// Consecutive managed entries run in one managed loop; whatever their work changes (an entry added, one
+// removed, a scene object deactivated or destroyed) is seen by the entries after it in the same pass.
+TEST_F(ManagedLifeCycle, ChangesMadeByManagedWorkReachTheRestOfThePass) {
+  ObjectRef a = Body("a"), b = Body("b"), c = Body("c"), d = Body("d"), e = Body("e"), g = Body("g");
+  for (ObjectRef body : {a, b, c, d, e, g}) Call("AddUpdate", {body, "Update", body});
+  ObjectRef late = Body("late");
+  Engine::SceneObject* eObject = &Place(e);
+  GcHandle lateHandle = GcHandle::Strong(late);
+  ProbeLog::SetListener([&](const std::string& what) {
+    if (what == "a.update") {
+      Place(b).SetActive(false);
+      Call("AddUpdate", {lateHandle.Target(), "Update", lateHandle.Target()});
+    }
+    if (what == "c.update") Engine::Object::DestroyNow(eObject);
+  });
+  EXPECT_EQ(Frame(), (Trace{"a.update", "c.update", "d.update", "g.update"}))
+      << "b deactivated, e destroyed, late added: none of them runs in this pass";
+  EXPECT_TRUE(log->Contains("is none or destroyed")) << "the destroyed scene object's entry is dropped, as before";
+  ProbeLog::SetListener(nullptr);
+  Place(b).SetActive(true);
+  EXPECT_EQ(Frame(), (Trace{"a.update", "b.update", "c.update", "d.update", "g.update", "late.update"}));
+  EXPECT_EQ(Counts().update, 6u);
+
+  // Removal and disabling by managed work inside the run.
+  Call("RemoveOnUpdate", {a, c});
+  ProbeLog::SetListener([&](const std::string& what) {
+    if (what == "b.update") Place(d).SetActive(false);
+  });
+  EXPECT_EQ(Frame(), (Trace{"a.update", "b.update", "g.update", "late.update"}));
+}
+
+// A failing entry in the middle of a managed run is logged before the next entry runs, and the rest still
+// runs; native entries and entries of another domain keep their places among the managed ones.
+TEST_F(ManagedLifeCycle, AFailureInAManagedRunIsLoggedInItsPlace) {
+  auto logger = Kavra::Core::Logger::Install();
+  FixtureDomain other = LoadFixture("other");
+  LifeCycleMgr& dispatcher = *LifeCycleMgr::Instance();
+  auto failuresLogged = [this] {
+    size_t n = 0;
+    for (const auto& entry : log->Entries())
+      n += entry.type == Engine::LogType::Exception && entry.text.find("f failed") != std::string::npos;
+    return n;
+  };
+  ObjectRef a = Body("a"), failing = Body("f"), c = Body("c"), g = Body("g");
+  ObjectRef o = Placed(other.Type("HotUpdateScripts.TracedBody").Instantiate({"o"}), "o");
+  dispatcher.AddUpdateTask(Kavra::Core::LifeCycleAction([] { ProbeLog::Record("native-1"); }));
+  Call("AddUpdate", {a, "Update", a});
+  Call("AddUpdate", {failing, "Fail", failing});
+  dispatcher.AddUpdateTask(Kavra::Core::LifeCycleAction(
+      [&] { ProbeLog::Record(failuresLogged() > 0 ? "native-2 after the failure's log" : "native-2 before it"); }));
+  Call("AddUpdate", {c, "Update", c});
+  other.Type("HotUpdateScripts.LifeCycleCalls").FindMethod("AddUpdate", 3)->Invoke(nullptr, {o, "Update", o});
+  Call("AddUpdate", {g, "Update", g});
+
+  const Trace expected{"native-1", "a.update", "native-2 after the failure's log", "c.update", "o.update", "g.update"};
+  EXPECT_EQ(Frame(), expected);
+  EXPECT_EQ(failuresLogged(), 1u);
+  EXPECT_EQ(Frame(), expected) << "the failing entry stays, as before";
+  EXPECT_EQ(failuresLogged(), 2u);
+  for (const auto& entry : log->Entries())
+    if (entry.type == Engine::LogType::Exception && entry.text.find("f failed") != std::string::npos) {
+      // The trace reads as when each entry was called from native code on its own.
+      EXPECT_NE(entry.stackTrace.find("  at HotUpdateScripts.TracedBody.Fail () "), std::string::npos)
+          << entry.stackTrace;
+      EXPECT_NE(entry.stackTrace.find(
+                    "  at (wrapper native-to-managed) System.Action.Invoke(System.Action,System.Exception&)"),
+                std::string::npos)
+          << entry.stackTrace;
+      EXPECT_EQ(entry.stackTrace.find("LifeCycleBatch"), std::string::npos) << entry.stackTrace;
+    }
+  Engine::EngineState::Reset();  // before the other domain unloads
 }
 
 TEST_F(ManagedLifeCycle, KeysHoldWhileTheCollectorMovesObjects) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
@@ -32,6 +33,7 @@ class RuntimeEnvironment : public ::testing::Environment {
 
 std::mutex g_probeMutex;
 std::vector<std::string> g_probe;
+std::function<void(const std::string&)> g_probeListener;
 
 }  // namespace
 
@@ -62,8 +64,18 @@ FixtureDomain LoadFixture(const std::string& name, bool symbols) {
 }
 
 void ProbeLog::Record(std::string what) {
+  std::function<void(const std::string&)> listener;
+  {
+    std::lock_guard lock(g_probeMutex);
+    g_probe.push_back(what);
+    listener = g_probeListener;
+  }
+  if (listener) listener(what);
+}
+
+void ProbeLog::SetListener(std::function<void(const std::string&)> listener) {
   std::lock_guard lock(g_probeMutex);
-  g_probe.push_back(std::move(what));
+  g_probeListener = std::move(listener);
 }
 
 std::vector<std::string> ProbeLog::Take() {
