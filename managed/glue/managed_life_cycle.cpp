@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -169,13 +170,21 @@ class ManagedBatch final : public Core::LifeCycleBatch {
     frames_[number] = "  at (wrapper native-to-managed) " + method + "(" + receiver + "System.Exception&)";
     return number;
   }
-  // A failure's trace ends in the batch loop's frame; it reads as if the entry had been called on its own.
+  // A failure's trace ends in the batch's frames; it reads as if the entry had been called on its own.
   void ShowAsCalledAlone(Runtime::ManagedException& exception, int32_t number) const {
     std::string trace = exception.ManagedStackTrace();
-    const size_t loop = trace.find("  at Kavra.Core.LifeCycleBatch.Run ");
+    size_t loop = trace.find("  at Kavra.Core.LifeCycleBatch");
     if (loop == std::string::npos || static_cast<size_t>(number) >= frames_.size()) return;
-    const size_t end = trace.find('\n', loop);
-    trace.replace(loop, end == std::string::npos ? std::string::npos : end - loop, frames_[number]);
+    // The emitted call of a method entry sits right above the loop.
+    static constexpr std::string_view kEmitted = "  at (wrapper dynamic-method) ";
+    if (loop > 1) {
+      const size_t above = trace.rfind('\n', loop - 2);  // the end of the line before the one above
+      const size_t start = above == std::string::npos ? 0 : above + 1;
+      if (trace.compare(start, kEmitted.size(), kEmitted) == 0) loop = start;
+    }
+    const size_t last = trace.find_last_not_of('\n');
+    trace.replace(loop, last == std::string::npos || last < loop ? std::string::npos : last + 1 - loop,
+                  frames_[number]);
     exception.SetData(std::string(Runtime::ManagedException::StackTraceKey), std::move(trace));
   }
 

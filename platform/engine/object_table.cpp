@@ -21,6 +21,7 @@ ObjectId ObjectTable::Add(Object* object) {
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(Slot{nullptr, firstGeneration_});
+    activeGenerations_.push_back(0);
   }
   slots_[slot].object = object;
   ++live_;
@@ -31,7 +32,7 @@ void ObjectTable::Remove(ObjectId id) {
   if (Find(id) == nullptr) return;
   Slot& slot = slots_[id.index - 1];
   slot.object = nullptr;
-  slot.active = false;
+  activeGenerations_[id.index - 1] = 0;
   PassChanges::Note();
   // Generation 0 is never handed out, so a default ObjectId{} can never match a slot.
   if (++slot.generation == 0) slot.generation = 1;

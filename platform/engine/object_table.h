@@ -30,15 +30,14 @@ class ObjectTable {
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   // Whether the live object with this id is a scene object active in the hierarchy, read without touching the
-  // object (the dispatcher tests many per frame); false for none, stale or unknown ids.
+  // object (the dispatcher tests many per frame) from a small array of its own; false for none, stale or
+  // unknown ids.
   bool ActiveAt(ObjectId id) const {
-    if (id.index == 0 || id.index > slots_.size()) return false;
-    const Slot& slot = slots_[id.index - 1];
-    return slot.generation == id.generation && slot.active;
+    return id.index != 0 && id.index <= activeGenerations_.size() && activeGenerations_[id.index - 1] == id.generation;
   }
   // Kept by the scene object whenever its activity in the hierarchy changes.
   void SetActive(ObjectId id, bool active) {
-    if (Find(id) != nullptr) slots_[id.index - 1].active = active;
+    if (Find(id) != nullptr) activeGenerations_[id.index - 1] = active ? id.generation : 0;
   }
   size_t LiveCount() const { return live_; }
 
@@ -46,10 +45,10 @@ class ObjectTable {
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 0;
-    bool active = false;
   };
   std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;  // slot indices
+  std::vector<uint32_t> activeGenerations_;  // per slot: its generation while active in the hierarchy, else 0
+  std::vector<uint32_t> free_;               // slot indices
   size_t live_ = 0;
   uint32_t firstGeneration_;
   uint32_t highestGeneration_;

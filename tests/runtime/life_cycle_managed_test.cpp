@@ -210,10 +210,10 @@ TEST_F(ManagedLifeCycle, AFailureInAManagedRunIsLoggedInItsPlace) {
   auto logger = Kavra::Core::Logger::Install();
   FixtureDomain other = LoadFixture("other");
   LifeCycleMgr& dispatcher = *LifeCycleMgr::Instance();
-  auto failuresLogged = [this] {
+  auto failuresLogged = [this](const char* text = "f failed") {
     size_t n = 0;
     for (const auto& entry : log->Entries())
-      n += entry.type == Engine::LogType::Exception && entry.text.find("f failed") != std::string::npos;
+      n += entry.type == Engine::LogType::Exception && entry.text.find(text) != std::string::npos;
     return n;
   };
   ObjectRef a = Body("a"), failing = Body("f"), c = Body("c"), g = Body("g");
@@ -226,13 +226,30 @@ TEST_F(ManagedLifeCycle, AFailureInAManagedRunIsLoggedInItsPlace) {
   Call("AddUpdate", {c, "Update", c});
   other.Type("HotUpdateScripts.LifeCycleCalls").FindMethod("AddUpdate", 3)->Invoke(nullptr, {o, "Update", o});
   Call("AddUpdate", {g, "Update", g});
+  // An adaptor's kind of entry: the method looked up by name on the object's class.
+  ObjectRef h = Body("h");
+  const Kavra::Core::ObjectKey hKey = Kavra::Facade::ManagedKey(h);
+  dispatcher.AddUpdateItem(hKey, Kavra::Facade::ManagedMethodAction(hKey, "Fail"), &Place(h));
+  Call("AddUpdate", {g, "Update", g});
 
-  const Trace expected{"native-1", "a.update", "native-2 after the failure's log", "c.update", "o.update", "g.update"};
+  const Trace expected{"native-1", "a.update", "native-2 after the failure's log", "c.update", "o.update",
+                       "g.update", "g.update"};
   EXPECT_EQ(Frame(), expected);
   EXPECT_EQ(failuresLogged(), 1u);
   EXPECT_EQ(Frame(), expected) << "the failing entry stays, as before";
   EXPECT_EQ(failuresLogged(), 2u);
-  for (const auto& entry : log->Entries())
+  EXPECT_EQ(failuresLogged("h failed"), 2u);
+  for (const auto& entry : log->Entries()) {
+    if (entry.type == Engine::LogType::Exception && entry.text.find("h failed") != std::string::npos) {
+      EXPECT_NE(entry.stackTrace.find("  at HotUpdateScripts.TracedBody.Fail () "), std::string::npos)
+          << entry.stackTrace;
+      EXPECT_NE(
+          entry.stackTrace.find("  at (wrapper native-to-managed) "
+                                "HotUpdateScripts.TracedBody.Fail(HotUpdateScripts.TracedBody,System.Exception&)"),
+          std::string::npos)
+          << entry.stackTrace;
+      EXPECT_EQ(entry.stackTrace.find("dynamic-method"), std::string::npos) << entry.stackTrace;
+    }
     if (entry.type == Engine::LogType::Exception && entry.text.find("f failed") != std::string::npos) {
       // The trace reads as when each entry was called from native code on its own.
       EXPECT_NE(entry.stackTrace.find("  at HotUpdateScripts.TracedBody.Fail () "), std::string::npos)
@@ -243,6 +260,7 @@ TEST_F(ManagedLifeCycle, AFailureInAManagedRunIsLoggedInItsPlace) {
           << entry.stackTrace;
       EXPECT_EQ(entry.stackTrace.find("LifeCycleBatch"), std::string::npos) << entry.stackTrace;
     }
+  }
   Engine::EngineState::Reset();  // before the other domain unloads
 }
 
