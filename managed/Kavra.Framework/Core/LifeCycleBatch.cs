@@ -12,6 +12,7 @@ namespace Kavra.Core
     // receivers themselves.
     internal static class LifeCycleBatch
     {
+        static readonly object s_anchor = new object();
         static readonly Action<object> s_invokeAction = work => ((Action)work)();
         static readonly Dictionary<MethodInfo, Action<object>> s_calls = new Dictionary<MethodInfo, Action<object>>();
         static object[] s_receivers = new object[256];
@@ -138,13 +139,16 @@ namespace Kavra.Core
         {
             try
             {
-                var call = new DynamicMethod("Call" + method.Name, null, new[] { typeof(object) }, method.DeclaringType, true);
+                // Closed over an object it ignores: the runtime calls such a delegate like an instance method,
+                // without moving the arguments.
+                var call = new DynamicMethod("Call" + method.Name, null, new[] { typeof(object), typeof(object) },
+                                             method.DeclaringType, true);
                 ILGenerator il = call.GetILGenerator();
-                il.Emit(OpCodes.Ldarg_0);
+                il.Emit(OpCodes.Ldarg_1);
                 il.Emit(OpCodes.Castclass, method.DeclaringType);
                 il.Emit(OpCodes.Call, method);
                 il.Emit(OpCodes.Ret);
-                return (Action<object>)call.CreateDelegate(typeof(Action<object>));
+                return (Action<object>)call.CreateDelegate(typeof(Action<object>), s_anchor);
             }
             catch (Exception)
             {
