@@ -60,9 +60,10 @@ class Link {
   // what was posted before that, so no posted handler is ever dropped.
   void Run() {
     std::lock_guard lock(threadMutex_);
+    // Restarted here, not on the thread: a Finish that stops the context before the thread runs stays stopped.
+    io_.restart();
     thread_ = std::thread([this] {
       ioThread_ = std::this_thread::get_id();
-      io_.restart();
       io_.run();
       {
         std::lock_guard lock(postMutex_);
@@ -156,13 +157,16 @@ class StreamLink final : public Link {
     });
   }
 
+  // The front write is the one in flight: its text stays in the queue until its own handler has run.
   void WriteNext() {
+    writing_ = true;
     ws_.text(true);
     ws_.async_write(asio::buffer(writes_.front().first), [this](ErrorCode ec, std::size_t) {
+      writing_ = false;
       auto done = std::move(writes_.front().second);
       writes_.pop_front();
       Raise(done, !ec);
-      if (ec) {
+      if (ec || ended_flag_) {
         FailWrites();
         return;
       }
@@ -170,9 +174,12 @@ class StreamLink final : public Link {
     });
   }
 
+  // Fails the queued writes; one in flight is failed by its handler once the stream lets go of its text.
   void FailWrites() {
-    auto left = std::move(writes_);
-    writes_.clear();
+    auto first = writes_.begin() + (writing_ ? 1 : 0);
+    std::deque<std::pair<std::string, std::function<void(bool)>>> left(std::make_move_iterator(first),
+                                                                       std::make_move_iterator(writes_.end()));
+    writes_.erase(first, writes_.end());
     for (auto& write : left) Raise(write.second, false);
   }
 
@@ -192,6 +199,7 @@ class StreamLink final : public Link {
   std::function<void(const std::string&)> ended_;
   bool ended_flag_ = false;
   bool closing_ = false;
+  bool writing_ = false;
 };
 
 using PlainLink = StreamLink<beast::tcp_stream>;
