@@ -16,7 +16,7 @@ and runs kavra-player on the demo application against it, in one data folder, st
   6b. a bundle of over 10 MiB in the frame-stepped run: stored, the update completed, the game started;
   7. no server: the "无法获取服务器信息" dialog, and no game.
 A failed update exits with status 3, a started game with 0.
-Every wait is bounded; a failure says what was expected.
+Every wait is bounded; a failure says what was expected, at which step and how long into the run.
 """
 
 import argparse
@@ -26,9 +26,11 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
+import traceback
 import urllib.request
 
 PLAYER_TIMEOUT = 120
@@ -92,7 +94,8 @@ class Road:
     def check_nothing_outside_data(self):
         check(not os.listdir(self.home) and not os.listdir(self.cwd),
               "the player wrote into HOME or its working folder: %s %s" % (os.listdir(self.home), os.listdir(self.cwd)))
-        check(snapshot(self.args.app) == self.app_state, "the player changed its application folder")
+        now = snapshot(self.args.app)
+        check(now == self.app_state, "the application folder changed: %s" % snapshot_difference(self.app_state, now))
 
     # A copy of the demo's sources with assets at the given revisions (0: as shipped), packed into the server
     # folder; the same revision always gives the same bytes.
@@ -223,6 +226,29 @@ def snapshot(root):
     return state
 
 
+def snapshot_difference(before, after):
+    lines = ["added %s %s" % (name, after[name]) for name in sorted(after.keys() - before.keys())]
+    lines += ["removed %s %s" % (name, before[name]) for name in sorted(before.keys() - after.keys())]
+    lines += ["changed %s (size, mtime) %s -> %s" % (name, before[name], after[name])
+              for name in sorted(before.keys() & after.keys()) if before[name] != after[name]]
+    return "; ".join(lines)
+
+
+# A loopback port bound but never listening: connects to it are refused, and no other test's server can
+# take it while it is held (a killed server's port can be).
+def closed_port():
+    held = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    held.bind(("127.0.0.1", 0))
+    return held
+
+
+STEP = ["start"]  # the step running, for the failure line
+
+
+def step(name):
+    STEP[0] = name
+
+
 def fetched(server):
     gets = server.gets()
     return sorted(path for path in BUNDLES if gets.get(path, 0) > 0), gets
@@ -239,6 +265,7 @@ def run(args):
     server = Server(args.server_script, road.served)
     try:
         # 1. First start: two bundles differ from the shipped content, version 300 downloads silently.
+        step("1 first start")
         road.publish(300, {SCENE: 1, SHADER: 1})
         rc, out = road.play(server.url)
         expect_started(rc, out, "first start")
@@ -261,6 +288,7 @@ def run(args):
         check(os.path.isfile(os.path.join(road.data, "LogRecord.txt")), "no LogRecord.txt at quit")
 
         # 2. Second start: nothing differs.
+        step("2 second start")
         server.reset()
         rc, out = road.play(server.url)
         expect_started(rc, out, "second start")
@@ -268,6 +296,7 @@ def run(args):
         check(names == [], "the second start fetched %s" % gets)
 
         # 3. A new version with one changed bundle, asked (301) and accepted.
+        step("3 version 301")
         server.reset()
         road.publish(301, {SCENE: 2, SHADER: 1})
         rc, out = road.play(server.url, answer="ok")
@@ -277,6 +306,7 @@ def run(args):
         check(names == [SCENE_BUNDLE], "version 301 fetched %s, not only the changed scene" % gets)
 
         # 4. Asked again and answered "退出": the player quits before fetching.
+        step("4 answered 退出")
         server.reset()
         road.publish(401, {SCENE: 3, SHADER: 1})
         rc, out = road.play(server.url, answer="no")
@@ -287,6 +317,7 @@ def run(args):
         check(names == [], "退出 still fetched %s" % gets)
 
         # 4b. The same dialog on a terminal, answered by the key "1" (下载).
+        step("4b the dialog on a terminal")
         server.reset()
         rc, out = road.play_on_terminal(server.url, b"1")
         expect_started(rc, out, "the dialog answered by a key")
@@ -294,6 +325,7 @@ def run(args):
         check(names == [SCENE_BUNDLE], "the key's download fetched %s" % gets)
 
         # 5. Two bundles to fetch, the server killed while the shader stalls mid-body.
+        step("5 the server killed mid-transfer")
         road.publish(500, {SCENE: 4, SHADER: 2})
         before_header, _ = road.version_log(road.data)
         server.control("rules", {"Main/shader_main": {"fault": "stall"}})
@@ -338,6 +370,7 @@ def run(args):
 
         # 6. Version logs signed for an application that asks for it: a good signature updates, one made
         # with another key is refused before anything is fetched. (Fixed test keys, no secrets.)
+        step("6 signed version logs")
         key = road.publish(600, {SCENE: 5, SHADER: 2}, sign_key="4b" * 32)
         check(key, "kavra-pack printed no public key")
         signed = road.signed_app(key)
@@ -357,6 +390,7 @@ def run(args):
 
         # 6b. A bundle of over 10 MiB in a frame-stepped run: the stepping waits for its store, the update
         # completes and the game starts within the frames.
+        step("6b a 10 MiB bundle")
         road.publish(800, {SCENE: 7, SHADER: LARGE})
         server.reset()
         rc, out = road.play(server.url)
@@ -372,12 +406,17 @@ def run(args):
               "a temporary download file was left behind")
 
         # 7. No server.
-        url = server.url
+        step("7 no server")
         server.kill()
-        rc, out = road.play(url)
+        held = closed_port()
+        try:
+            rc, out = road.play("http://127.0.0.1:%d/" % held.getsockname()[1])
+        finally:
+            held.close()
         check(rc == UPDATE_FAILED, "without a server the player exited with %d\n%s" % (rc, out))
         check("[错误] 无法获取服务器信息" in out, "no server did not show 无法获取服务器信息:\n" + out)
         check(GAME_STARTED not in out, "the game started without a server:\n" + out)
+        step("nothing written outside the data folder")
         road.check_nothing_outside_data()
     finally:
         server.kill()
@@ -389,10 +428,12 @@ def main():
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--dll-key", default="KavraDemoKey2024")
     args = parser.parse_args()
+    started = time.monotonic()
     try:
         run(args)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
+    except Exception as failure:  # a Failure says what was expected; anything else comes with its trace
+        detail = str(failure) if isinstance(failure, Failure) else traceback.format_exc()
+        print("FAILED at step %s after %.1f s: %s" % (STEP[0], time.monotonic() - started, detail))
         print("0 passed, 1 failed")
         return 1
     print("1 passed, 0 failed")
