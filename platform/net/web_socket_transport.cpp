@@ -74,12 +74,20 @@ class Link {
       ended_.set_value();
     });
   }
-  // Waits for the connection's thread to end, at most `limit`; then stops its io context, so it ends at once.
+  // Waits for the connection's thread to end, at most `limit`; then stops its io context, so it ends at once,
+  // then ends the connection here: its socket is closed and the handlers this completes run on this thread, so
+  // the end is still reported and the connection is never left open with nothing serving it.
   void Finish(std::chrono::milliseconds limit) {
     std::lock_guard lock(threadMutex_);
     if (!thread_.joinable()) return;
-    if (endedFuture_.wait_for(limit) != std::future_status::ready) io_.stop();
+    bool late = endedFuture_.wait_for(limit) != std::future_status::ready;
+    if (late) io_.stop();
     thread_.join();
+    if (late) {
+      Abandon();
+      io_.restart();
+      io_.poll();
+    }
   }
   // False once the connection's thread has finished: `work` will never run.
   template <typename F>
@@ -91,6 +99,9 @@ class Link {
   }
 
  protected:
+  // Closes the stream's socket, so that its pending operations complete.
+  virtual void Abandon() = 0;
+
   asio::io_context io_;
   std::thread thread_;
   std::atomic<std::thread::id> ioThread_{};
@@ -141,6 +152,11 @@ class StreamLink final : public Link {
       closing_ = true;
       ws_.async_close(websocket::close_code::normal, [this](ErrorCode) {});
     });
+  }
+
+  void Abandon() override {
+    ErrorCode ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
  private:

@@ -62,6 +62,10 @@ class SilentServer {
     ::ioctl(ws_->next_layer().native_handle(), FIONREAD, &n);
     return n;
   }
+  void Say(const std::string& text) {
+    ws_->text(true);
+    ws_->write(asio::buffer(text));
+  }
   // Ends the server's sending side: the client reads the end while its own write still waits.
   void EndSending() { ws_->next_layer().shutdown(tcp::socket::shutdown_send); }
   void Release() {
@@ -118,6 +122,38 @@ TEST(WebSocketTransportTest, WritesInFlightWhenThePeerEndsFailOnceEach) {
   EXPECT_EQ(smallFailed.load(), 1);
   EXPECT_EQ(smallWritten.load(), 0);
   EXPECT_FALSE(ws->IsConnected());
+  EXPECT_EQ(closes.load(), 1);
+}
+
+// A handler holding the connection's thread past the close's limit: the connection is still ended and
+// reported as ended, not left open with no thread serving it.
+TEST(WebSocketTransportTest, AConnectionWhoseThreadOutlastsTheCloseLimitStillEnds) {
+  SilentServer server;
+  auto ws = MakeWebSocket(server.Url());
+  std::atomic<bool> entered{false}, released{false};
+  std::atomic<int> closes{0};
+  WebSocket::Handlers handlers;
+  handlers.message = [&](const std::string&) {
+    entered = true;
+    auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!released && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(5ms);
+  };
+  handlers.close = [&] { ++closes; };
+  ws->SetHandlers(std::move(handlers));
+  ws->Connect();
+  ASSERT_TRUE(ws->IsConnected()) << "no connection to the loopback server";
+  ASSERT_TRUE(server.WaitAccepted(10s)) << "the server did not accept the handshake";
+  server.Say("hold");
+  ASSERT_TRUE(WaitFor([&] { return entered.load(); }, 10s)) << "the server's message never reached the handler";
+
+  // Released well after the close's 3 s wait for the thread has run out.
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(4500ms);
+    released = true;
+  });
+  ws->Close();
+  releaser.join();
+  EXPECT_FALSE(ws->IsConnected()) << "the connection was left open once its thread was stopped";
   EXPECT_EQ(closes.load(), 1);
 }
 
