@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "bridge/adaptor_factories.h"
-#include "bridge/adaptor_support.h"
 #include "bridge/class_bind_cache.h"
 #include "bridge/class_bind_engine_objects.h"
 #include "bridge/class_bind_mgr.h"
@@ -14,7 +13,6 @@
 #include "bridge/init_kavra.h"
 #include "core/hot_adaptor.h"
 #include "core/log.h"
-#include "core/tools.h"
 #include "engine/clone_map.h"
 #include "engine/scene_object.h"
 #include "runtime/class.h"

@@ -40,21 +40,17 @@ struct CloneCall {
   ObjectRef genericType;  // the type argument of a generic form, else null
 };
 
-constexpr int32_t kUnsupported = CloneShape::Unsupported, kSource = CloneShape::Source, kParent = CloneShape::Parent,
-                  kParentFlag = CloneShape::ParentFlag, kPlaced = CloneShape::Placed,
-                  kPlacedParent = CloneShape::PlacedParent;
-
 constexpr std::string_view kCopyWarning =
     "复制了热更脚本组件，接下来引擎关于用构造函数创建脚本组件的警告可忽略："
     "A script component was made with its constructor; script components are added to scene objects.";
 
 Engine::SceneObject& EngineClone(const Engine::SceneObject& source, const CloneCall& call, Engine::Transform* parent) {
   switch (call.shape) {
-    case kSource: return Engine::SceneObject::Clone(source);
-    case kParent: return Engine::SceneObject::Clone(source, parent, false);
-    case kParentFlag: return Engine::SceneObject::Clone(source, parent, call.keepWorldValues);
-    case kPlaced: return Engine::SceneObject::Clone(source, call.position, call.rotation);
-    case kPlacedParent: return Engine::SceneObject::Clone(source, call.position, call.rotation, parent);
+    case CloneShape::Source: return Engine::SceneObject::Clone(source);
+    case CloneShape::Parent: return Engine::SceneObject::Clone(source, parent, false);
+    case CloneShape::ParentFlag: return Engine::SceneObject::Clone(source, parent, call.keepWorldValues);
+    case CloneShape::Placed: return Engine::SceneObject::Clone(source, call.position, call.rotation);
+    case CloneShape::PlacedParent: return Engine::SceneObject::Clone(source, call.position, call.rotation, parent);
     default: break;
   }
   throw Engine::Exception("System.NotSupportedException", "Kavra不支持这种Instantiate");
@@ -94,7 +90,8 @@ void RebaseKBehaviour(const Runtime::Domain& domain, ObjectRef copy, const Runti
 }
 
 ObjectRef CloneOf(const CloneCall& call) {
-  if (call.shape == kUnsupported) throw Engine::Exception("System.NotSupportedException", "Kavra不支持这种Instantiate");
+  if (call.shape == CloneShape::Unsupported)
+    throw Engine::Exception("System.NotSupportedException", "Kavra不支持这种Instantiate");
   Runtime::Domain& domain = MethodRedirection::CallingDomain();
   Engine::Object* source = Runtime::EngineObjectOf(call.original);
   if (source == nullptr) throw Engine::Exception::Argument("The object to clone is none.");

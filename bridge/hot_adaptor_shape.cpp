@@ -4,9 +4,7 @@
 
 #include "bridge/adaptor_support.h"
 #include "core/life_cycle.h"
-#include "engine/application.h"
 #include "engine/exception.h"
-#include "engine/log.h"
 #include "engine/scene_object.h"
 #include "managed/glue/managed_life_cycle.h"
 #include "runtime/class.h"

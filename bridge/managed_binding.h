@@ -51,7 +51,6 @@ class ManagedBinding {
   // Null once the object's domain has unloaded.
   const Runtime::Domain* Domain() const { return instance_.IsHeld() ? domain_ : nullptr; }
   // The managed object's dispatcher key; none while unbound.
-  const ObjectKey& Key() const { return key_; }
   bool Destroyed() const { return destroyed_; }
   // The object's class; null while unbound and once its domain has unloaded.
   const Runtime::Class* InstanceClass() const { return instance_.IsHeld() ? class_ : nullptr; }

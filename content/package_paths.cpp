@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "content/asset_component_config.h"
+#include "content/durable_file.h"
+#include "content/log_commit.h"
+#include "content/version_log_signature.h"
 
 namespace Vessa {
 
@@ -55,13 +58,13 @@ std::string CheckPackageName(std::string_view packageName) {
 }
 
 std::string CheckBundleFileName(std::string_view fileName) {
-  static constexpr std::string_view kReserved[] = {kFileLogsName,    kDependLogsName,       kGroupLogsName,
-                                                   kVersionLogsName, "VersionLogs.txt.sig", kCrcLogName,
-                                                   "LogCommit.txt",  "LogHashes.txt",       "FileHashes.txt"};
+  static constexpr std::string_view kReserved[] = {kFileLogsName,    kDependLogsName,          kGroupLogsName,
+                                                   kVersionLogsName, kVersionLogSignatureName, kCrcLogName,
+                                                   kLogCommitName,   kLogHashesName,           kFileHashesName};
   for (std::string_view reserved : kReserved)
     if (Engine::EqualsIgnoreAsciiCase(fileName, reserved))
       return "\"" + std::string(fileName) + "\" is a file of the package itself, not a bundle";
-  for (std::string_view suffix : {std::string_view(".kavra-part"), std::string_view(".kavra-new")})
+  for (std::string_view suffix : {kPartSuffix, kStagedSuffix})
     if (fileName.size() >= suffix.size() &&
         Engine::EqualsIgnoreAsciiCase(fileName.substr(fileName.size() - suffix.size()), suffix))
       return "\"" + std::string(fileName) + "\" has the name of an update's temporary file";

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "content/sha256.h"
+
 namespace Vessa {
 
 namespace {
@@ -105,10 +107,9 @@ std::optional<FileHashes> ParseFileHashes(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.empty()) continue;
     const size_t bar = line.rfind('|');
-    if (bar == std::string_view::npos || bar == 0 || line.size() - bar - 1 != 64) return std::nullopt;
+    if (bar == std::string_view::npos || bar == 0) return std::nullopt;
     const std::string_view hash = line.substr(bar + 1);
-    for (char c : hash)
-      if (HexValue(c) < 0 || (c >= 'A' && c <= 'F')) return std::nullopt;
+    if (!IsSha256Hex(hash)) return std::nullopt;
     if (!hashes.emplace(std::string(line.substr(0, bar)), std::string(hash)).second) return std::nullopt;
   }
   return hashes;

@@ -386,16 +386,17 @@ size_t LifeCycleMgr::Flush(LifeCycleList& items, PendingRun& run, bool countStar
   return resume;
 }
 
-void LifeCycleMgr::RunWork(LifeCycleList& items, size_t slot, bool countStarts) {
+bool LifeCycleMgr::RunWork(LifeCycleList& items, size_t slot, bool countStarts) {
   const LifeCycleItem* item = items.At(slot);
-  if (item == nullptr || !item->hasInstance || !item->Action) return;
+  if (item == nullptr || !item->hasInstance || !item->Action) return false;
   const LifeCycleAction::Function work = item->Action.GetFunction();
   void* const context = item->Action.Context();
   try {
     work(context);
   } catch (...) {
-    Failed(items, slot, countStarts);
+    return Failed(items, slot, countStarts);
   }
+  return false;
 }
 
 void LifeCycleMgr::RunEntry(LifeCycleList& items, size_t i, bool removeAfterInvoke, Ignore ignore, bool countStarts,
@@ -423,18 +424,8 @@ void LifeCycleMgr::RunEntry(LifeCycleList& items, size_t i, bool removeAfterInvo
     return;
   }
   if (!holds) return;
-  item = items.At(i);  // the test may have changed the list
-  if (item == nullptr) return;
-
-  if (item->hasInstance && item->Action) {
-    const LifeCycleAction::Function work = item->Action.GetFunction();
-    void* const context = item->Action.Context();
-    try {
-      work(context);
-    } catch (...) {
-      if (Failed(items, i, countStarts)) return;
-    }
-  }
+  if (items.At(i) == nullptr) return;  // the test may have changed the list
+  if (RunWork(items, i, countStarts)) return;
 
   // One-shot entries leave also when nothing ran; one removed meanwhile (a reset) is gone already.
   if (removeAfterInvoke) Leave(items, i, countStarts);

@@ -163,8 +163,8 @@ class LifeCycleMgr final : public Engine::Component {
   // One entry on its own: its ignore test, its test, its work; a one-shot entry then leaves.
   void RunEntry(LifeCycleList& items, size_t slot, bool removeAfterInvoke, Ignore ignore, bool countStarts,
                 const Engine::ObjectTable& objects);
-  // Only the work of the entry in `slot`, with its failure handled.
-  void RunWork(LifeCycleList& items, size_t slot, bool countStarts);
+  // Only the work of the entry in `slot`, with its failure handled; true when the failure removed the entry.
+  bool RunWork(LifeCycleList& items, size_t slot, bool countStarts);
   // Runs what is pending and empties it; kRanAll, or the slot the pass goes on from (after a failure, a
   // change, or a batch that could not run).
   size_t Flush(LifeCycleList& items, PendingRun& run, bool countStarts);

@@ -1,12 +1,13 @@
 #include "game/debug/log_viewer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <utility>
 
+#include "bridge/utf8_text.h"
 #include "engine/application.h"
+#include "engine/ascii_text.h"
 #include "engine/atomic_file.h"
 #include "engine/component_registry.h"
 #include "engine/exception.h"
@@ -26,16 +27,6 @@ namespace {
 
 constexpr float kMb = 1024.0f * 1024.0f;
 
-// What the runtime counts as a text's length: UTF-16 code units.
-size_t Utf16Length(const std::string& text) {
-  size_t units = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++units;  // a lead byte starts a character
-    if ((c & 0xF8) == 0xF0) ++units;  // outside the basic plane: a surrogate pair
-  }
-  return units;
-}
-
 LogViewer::_LogType KindOf(Engine::LogType type) { return static_cast<LogViewer::_LogType>(static_cast<int>(type)); }
 
 std::string Key(std::string_view name) { return std::string(LogViewer::SettingsPrefix) + "_" + std::string(name); }
@@ -47,14 +38,16 @@ void WriteFlag(std::string_view name, bool value) { Engine::StoredSettings::SetI
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = Engine::AsciiLower(c);
   return lower;
 }
 
 }  // namespace
 
 float LogViewer::Log::GetMemoryUsage() const {
-  const size_t chars = (condition ? Utf16Length(*condition) : 0) + (stacktrace ? Utf16Length(*stacktrace) : 0);
+  // What the runtime counts as a text's length: UTF-16 code units.
+  const size_t chars =
+      (condition ? Core::Utf16Length(*condition) : 0) + (stacktrace ? Core::Utf16Length(*stacktrace) : 0);
   return static_cast<float>(12 + 2 * chars);
 }
 
@@ -237,7 +230,7 @@ void LogViewer::DrainThreadedLogs() {
 LogViewer::Text LogViewer::Shared(const std::string& text, float& added) {
   auto it = cachedString.find(text);
   if (it != cachedString.end()) return it->second;
-  added += static_cast<float>(2 * Utf16Length(text) + sizeof(void*));
+  added += static_cast<float>(2 * Core::Utf16Length(text) + sizeof(void*));
   auto copy = std::make_shared<const std::string>(text);
   cachedString.emplace(text, copy);
   return copy;

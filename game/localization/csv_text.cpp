@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/ascii_text.h"
+
 namespace Kavra::Core::CsvText {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -53,8 +55,7 @@ std::string ExactValue(std::string_view cell) {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : lower) c = Engine::AsciiLower(c);
   return lower;
 }
 

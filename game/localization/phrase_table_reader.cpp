@@ -1,5 +1,6 @@
 #include "game/localization/phrase_table_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/localization/csv_text.h"
@@ -28,8 +29,10 @@ void ReadPhraseTable(std::string_view text, std::string_view name, const PhraseT
   }
   const std::vector<std::string_view> header = CsvText::SplitCells(lines[0]);
   std::vector<std::vector<std::string_view>> rows;
+  std::vector<std::string> keys;  // each row's key, the same for every language
   for (size_t n = format.firstDataLine; n < lines.size(); ++n) {
     rows.push_back(CsvText::SplitCells(lines[n]));
+    keys.push_back(format.keyPrefix + CsvText::ExactValue(rows.back()[0]));
     if (rows.back().size() < header.size())
       report(where + ": line " + std::to_string(n + 1) + " has " + std::to_string(rows.back().size()) +
              " cells, the header " + std::to_string(header.size()) + "; the missing ones are empty");
@@ -60,10 +63,9 @@ void ReadPhraseTable(std::string_view text, std::string_view name, const PhraseT
     PhraseTable::Phrases& phrases = target != nullptr ? *target : own;
     for (size_t r = 0; r < rows.size(); ++r) {
       const std::vector<std::string_view>& cells = rows[r];
-      std::string key = format.keyPrefix + CsvText::ExactValue(cells[0]);
       std::string value = column < cells.size() ? CsvText::ExactValue(cells[column]) : std::string();
-      if (!phrases.try_emplace(std::move(key), std::move(value)).second)
-        report(where + ": the key " + format.keyPrefix + CsvText::ExactValue(cells[0]) + " is given twice (line " +
+      if (!phrases.try_emplace(keys[r], std::move(value)).second)
+        report(where + ": the key " + keys[r] + " is given twice (line " +
                std::to_string(r + format.firstDataLine + 1) + ", " + language + "); the first stays");
     }
     if (target == nullptr) table.Add(std::move(language), std::move(own));

@@ -22,19 +22,15 @@ struct Api {
   void (*easyCleanup)(CURL*);
   CURLcode (*easySetopt)(CURL*, CURLoption, ...);
   CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
-  CURLcode (*easyPause)(CURL*, int);
   const char* (*easyStrerror)(CURLcode);
   CURLM* (*multiInit)();
   CURLMcode (*multiCleanup)(CURLM*);
-  CURLMcode (*multiSetopt)(CURLM*, CURLMoption, ...);
   CURLMcode (*multiAddHandle)(CURLM*, CURL*);
   CURLMcode (*multiRemoveHandle)(CURLM*, CURL*);
   CURLMcode (*multiPerform)(CURLM*, int*);
   CURLMcode (*multiPoll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
   CURLMcode (*multiWakeup)(CURLM*);
   CURLMsg* (*multiInfoRead)(CURLM*, int*);
-  curl_slist* (*slistAppend)(curl_slist*, const char*);
-  void (*slistFreeAll)(curl_slist*);
 };
 
 template <class F>
@@ -57,19 +53,15 @@ const Api& Curl() {
     resolve("curl_easy_cleanup", api.easyCleanup);
     resolve("curl_easy_setopt", api.easySetopt);
     resolve("curl_easy_getinfo", api.easyGetinfo);
-    resolve("curl_easy_pause", api.easyPause);
     resolve("curl_easy_strerror", api.easyStrerror);
     resolve("curl_multi_init", api.multiInit);
     resolve("curl_multi_cleanup", api.multiCleanup);
-    resolve("curl_multi_setopt", api.multiSetopt);
     resolve("curl_multi_add_handle", api.multiAddHandle);
     resolve("curl_multi_remove_handle", api.multiRemoveHandle);
     resolve("curl_multi_perform", api.multiPerform);
     resolve("curl_multi_poll", api.multiPoll);
     resolve("curl_multi_wakeup", api.multiWakeup);
     resolve("curl_multi_info_read", api.multiInfoRead);
-    resolve("curl_slist_append", api.slistAppend);
-    resolve("curl_slist_free_all", api.slistFreeAll);
     api.loaded = all;
   });
   return api;
@@ -117,10 +109,6 @@ CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...) {
   return Curl().easyGetinfo(easy, info, result);
 }
 
-CURLcode curl_easy_pause(CURL* easy, int bitmask) {
-  return Curl().loaded ? Curl().easyPause(easy, bitmask) : CURLE_FAILED_INIT;
-}
-
 const char* curl_easy_strerror(CURLcode code) {
   return Curl().loaded ? Curl().easyStrerror(code) : "The network library (libcurl.so.4) could not be loaded";
 }
@@ -128,15 +116,6 @@ const char* curl_easy_strerror(CURLcode code) {
 CURLM* curl_multi_init() { return Curl().loaded ? Curl().multiInit() : nullptr; }
 
 CURLMcode curl_multi_cleanup(CURLM* multi) { return Curl().loaded ? Curl().multiCleanup(multi) : CURLM_BAD_HANDLE; }
-
-CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
-  if (!Curl().loaded) return CURLM_BAD_HANDLE;
-  va_list args;
-  va_start(args, option);
-  CURLMcode code = WithOptionValue(option, args, [&](auto value) { return Curl().multiSetopt(multi, option, value); });
-  va_end(args);
-  return code;
-}
 
 CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
   return Curl().loaded ? Curl().multiAddHandle(multi, easy) : CURLM_BAD_HANDLE;
@@ -158,14 +137,6 @@ CURLMcode curl_multi_wakeup(CURLM* multi) { return Curl().loaded ? Curl().multiW
 
 CURLMsg* curl_multi_info_read(CURLM* multi, int* left) {
   return Curl().loaded ? Curl().multiInfoRead(multi, left) : nullptr;
-}
-
-curl_slist* curl_slist_append(curl_slist* list, const char* text) {
-  return Curl().loaded ? Curl().slistAppend(list, text) : nullptr;
-}
-
-void curl_slist_free_all(curl_slist* list) {
-  if (Curl().loaded) Curl().slistFreeAll(list);
 }
 
 }  // extern "C"

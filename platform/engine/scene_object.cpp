@@ -268,9 +268,7 @@ void SceneObject::DestroyNowImpl() {
   }
 
   for (SceneObject* o : *doomed) {
-    o->activeInHierarchy_ = false;
-    state.objects.SetActive(o->Id(), false);
-    PassChanges::Note();
+    o->activeInHierarchy_ = false;  // the id table forgets the slot's activity when the object leaves it
     for (auto& c : o->components_) c->MarkDestroyed();
     o->MarkDestroyed();
   }

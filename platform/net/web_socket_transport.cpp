@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -371,7 +372,8 @@ class BeastWebSocket final : public WebSocket {
     auto result = written->get_future();
     link->Write(std::string(text), [written](bool ok) { written->set_value(ok); });
     if (result.wait_for(SendTimeout) != std::future_status::ready) {
-      throw Exception::InvalidOperation("The WebSocket message was not written within 10 s.");
+      throw Exception::InvalidOperation("The WebSocket message was not written within " +
+                                        std::to_string(SendTimeout.count()) + " s.");
     }
     if (!result.get()) throw Exception::InvalidOperation("The WebSocket message could not be sent.");
   }

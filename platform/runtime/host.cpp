@@ -4,10 +4,9 @@
 #include <mutex>
 
 #include "runtime/assembly.h"
-#include "runtime/class.h"
 #include "runtime/glue/engine_icalls.h"
 #include "runtime/icall.h"
-#include "runtime/method.h"
+#include "runtime/icall_check.h"
 #include "runtime/mono_api.h"
 #include "runtime/thread_attach.h"
 
@@ -62,19 +61,8 @@ void Host::CollectGarbage() {
 }
 
 std::vector<std::string> Host::UnboundInternalCalls(const Assembly& assembly) const {
-  std::vector<std::string> missing;
-  const IcallRegistry& registry = Icalls();
-  for (Class* klass : assembly.Types()) {
-    for (Method* method : klass->Methods()) {
-      if (!method->IsInternalCall()) continue;
-      // The runtime tries the signature form first, then the bare name; either binds.
-      std::string name = klass->MetadataName() + "::" + method->Name();
-      detail::MonoText signature(mono_signature_get_desc(mono_method_signature(method->Raw()), true));
-      std::string withSignature = name + "(" + (signature ? signature.get() : "") + ")";
-      if (!registry.Contains(name) && !registry.Contains(withSignature)) missing.push_back(withSignature);
-    }
-  }
-  return missing;
+  const Assembly* const assemblies[] = {&assembly};
+  return CompareInternalCalls(Icalls().Entries(), assemblies).unbound;
 }
 
 }  // namespace Runtime

@@ -21,8 +21,6 @@
 #include "engine/frame_loop.h"
 #include "engine/scene_manager.h"
 #include "engine/scene_object.h"
-#include "runtime/host.h"
-#include "runtime/icall.h"
 #include "startup/host_start.h"
 
 namespace KavraTest {

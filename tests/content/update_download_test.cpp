@@ -139,7 +139,6 @@ TEST_F(UpdateDownloadTest, NestedNamesAreRequestedBySegmentAndStoredInSubFolders
   EXPECT_FALSE(again->NeedUpdate);
 }
 
-// Files above 2 MiB are written on a worker thread and come in through the bundle manager's tick.
 // The longest legal name is stored: its temporary name keeps within the file-name limit too. Temporaries
 // that an earlier run left behind are gone after the next update.
 TEST_F(UpdateDownloadTest, ALongNameIsStoredAndStaleTemporariesAreRemoved) {
