@@ -335,6 +335,8 @@ void RunNextBatch(const std::shared_ptr<CrcRoad>& road) {
 // --- The server's version log --------------------------------------------------------------------------------
 
 LoadTask<std::optional<std::string>> AssetComponent::GetRemoteBundlePackageVersionLog(std::string bundlePackageName) {
+  // Hashes of an earlier fetch must not pass for this one's (a fetch that verifies none stores none).
+  VerifiedHashes().erase(bundlePackageName);
   LoadTaskSource<std::optional<std::string>> result;
   const CheckedPath url = RemotePackageLogUrl(bundlePackageName, kVersionLogsName);
   if (!url.Ok()) {

@@ -173,6 +173,8 @@ void FilesDone(const std::shared_ptr<DownloadRun>& run) {
   SettleStores(*run);
   if (const std::string failed = RecordStores(*run); !failed.empty())
     return FailRun(run, "更新文件写入失败: " + failed);
+  // A store still running after the wait is neither in place nor recorded: the run did not succeed.
+  if (!run->stores.empty()) return FailRun(run, "更新文件写入失败: " + run->stores.front()->task.Line.Name);
   if (run->storeTick != 0) AssetComponent::RemoveDownLoadAction(std::exchange(run->storeTick, 0));
   FinishFiles(run);
 }

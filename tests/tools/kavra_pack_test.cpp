@@ -303,6 +303,8 @@ TEST(KavraPackPlan, RefusesWhatWouldNotReadBackOrResolve) {
       {"escaping name", R"({"bundles": [{"name": "../a", "assets": ["x"]}]})", "refused file name"},
       {"escaping asset", R"({"bundles": [{"name": "a", "assets": ["../x"]}]})", "refused file name"},
       {"log name", R"({"bundles": [{"name": "fileLogs.txt", "assets": ["x"]}]})", "cannot be named"},
+      {"hash list name", R"({"bundles": [{"name": "FileHashes.txt", "assets": ["x"]}]})", "cannot be named"},
+      {"temporary name", R"({"bundles": [{"name": "a.kavra-part", "assets": ["x"]}]})", "cannot be named"},
       {"shader name", R"({"bundles": [{"name": "shader_main", "assets": ["x"]}]})", "shader bundle"},
       {"empty dependency", R"({"bundles": [{"name": "a", "assets": ["x"], "depends": ["e"]}, {"name": "e"}]})",
        "holds no asset"},

@@ -88,9 +88,9 @@ class Planner {
     CheckLogField(spec.name, "a bundle name");
     Vessa::CheckedPath relative = Vessa::PackageRelativePath(spec.name);
     if (!relative.Ok()) throw PackError(relative.Error);
-    for (std::string_view log : {Vessa::kFileLogsName, Vessa::kDependLogsName, Vessa::kGroupLogsName,
-                                 Vessa::kVersionLogsName, Vessa::kCrcLogName})
-      if (SameIgnoringCase(relative.Path, log)) throw PackError("a bundle cannot be named \"" + spec.name + "\"");
+    // The device refuses the same names (the package's own files, an update's temporaries).
+    if (!Vessa::CheckBundleFileName(relative.Path).empty())
+      throw PackError("a bundle cannot be named \"" + spec.name + "\"");
     if (SameIgnoringCase(relative.Path, Vessa::ShaderBundleName(package_)))
       throw PackError("\"" + spec.name +
                       "\" is the name of the package's shader bundle; list shaders under \"shaders\"");
