@@ -86,6 +86,12 @@ TEST_F(SocketFacade, GameCodeTalksToARealServer) {
   Call("SendAwaited");
   ASSERT_TRUE(FramesUntilRecorded("sent True")) << "the awaited send never finished";
   ASSERT_TRUE(FramesUntilRecorded(R"(echo "awaited")"));
+  EXPECT_EQ(Call("Url").Utf8(), server.Url());
+
+  Call("OtherForms");
+  for (const char* entry : {"callback sent True", R"(echo "callback form")", R"(echo "raw message")",
+                            "packet sent True", R"(echo "packet")", "local local"})
+    ASSERT_TRUE(FramesUntilRecorded(entry)) << "game code never saw: " << entry;
 
   Call("StopEcho");
   Call("EchoText", {"after off"});
