@@ -7,11 +7,15 @@
 
 #include <fcntl.h>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "runtime/class.h"
 #include "runtime/fixture_support.h"
@@ -194,31 +198,54 @@ TEST(DamagedAssembly, SweepChild) {
 }
 
 // Bytes all over the metadata changed one at a time, each in a child process (the runtime cannot be
-// forked): none may stop the process; each loads or fails with an error.
+// forked): none may stop or hang the process; each loads or fails with an error. The children run a few at
+// a time, and each ends itself by alarm if it outlives its bound, so the sweep never outlasts its test.
 TEST(DamagedAssembly, OneChangedMetadataByteNeverStopsTheProcess) {
   const Range metadata = Metadata(FixtureImage());
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  struct Damage {
+    std::size_t at;
+    int flip;
+  };
+  std::vector<Damage> damages;
+  for (std::size_t at = metadata.offset; at < metadata.offset + metadata.size; at += 211)
+    for (int flip : {0x01, 0x80}) damages.push_back({at, flip});
+
+  constexpr unsigned kChildSeconds = 60;
+  const std::size_t parallel = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
+  std::map<pid_t, Damage> running;
   std::vector<std::string> stopped;
-  for (std::size_t at = metadata.offset; at < metadata.offset + metadata.size; at += 211) {
-    for (int flip : {0x01, 0x80}) {
+  std::size_t next = 0;
+  while (next < damages.size() || !running.empty()) {
+    while (next < damages.size() && running.size() < parallel) {
+      const Damage damage = damages[next++];
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        const std::string position = std::to_string(at), value = std::to_string(flip);
+        const std::string position = std::to_string(damage.at), value = std::to_string(damage.flip);
         setenv("KAVRA_DAMAGE_AT", position.c_str(), 1);
         setenv("KAVRA_DAMAGE_XOR", value.c_str(), 1);
         // Quiet, and no crash report files: the parent only reads the status.
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
+        alarm(kChildSeconds);  // kept across exec
         execl(self.c_str(), self.c_str(), "--gtest_filter=DamagedAssembly.SweepChild", static_cast<char*>(nullptr));
         _exit(127);
       }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        stopped.push_back(std::to_string(at - metadata.offset) + "^" + std::to_string(flip));
+      running.emplace(child, damage);
     }
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, 0);
+    ASSERT_GT(ended, 0) << std::strerror(errno);
+    const auto found = running.find(ended);
+    if (found == running.end()) continue;
+    const Damage damage = found->second;
+    running.erase(found);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+    const bool hung = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+    stopped.push_back(std::to_string(damage.at - metadata.offset) + "^" + std::to_string(damage.flip) +
+                      (hung ? " (hung)" : ""));
   }
   EXPECT_TRUE(stopped.empty()) << "the process stopped for metadata bytes (offset^flip): "
                                << testing::PrintToString(stopped);
