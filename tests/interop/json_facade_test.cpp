@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/domain_registration.h"
+#include "bridge/load_interpreter.h"
 #include "interop/interop_support.h"
 #include "runtime/class.h"
 #include "runtime/method.h"
@@ -26,6 +28,23 @@ TEST(JsonFacade, StoredDataIsTheSameUnderACommaDecimalCulture) {
   Engine::ScopedCommaLocale comma;
   ASSERT_TRUE(comma.Active());
   EXPECT_EQ(RunJsonChecks("de-DE"), "");
+}
+
+// The mapper's entries are made on its first use after the registration steps; each first use, in a new domain,
+// behaves as if they had been made by the steps themselves.
+TEST(JsonFacade, TheFirstUseAfterTheRegistrationStepsSeesTheirEntries) {
+  for (const char* first :
+       {"a read that fails", "a read of bad text", "a write", "the entries", "game code's own exporter",
+        "game code's own importer", "removing every entry", "a null argument", "another thread"}) {
+    InteropDomain f = LoadInteropFixture("json first use");
+    Kavra::Core::LoadInterpreter::InitializeInterpreter(*f.domain);
+    const std::string failure = f.Type("HotUpdateScripts.JsonFirstUseChecks")
+                                    .FindMethod("Run", 1)
+                                    ->Invoke(nullptr, {Runtime::Arg(first)})
+                                    .Utf8();
+    Kavra::Core::Registrations::Forget(*f.domain);
+    EXPECT_EQ(failure, "") << first;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ namespace Kavra.Json
         public static void RegisterExporter<T>(ExporterFunc<T> exporter)
         {
             if (exporter == null) throw new ArgumentNullException("exporter");
+            JsonMapperStart.RunPending();
             lock (registrationLock)
             {
                 Tables next = tables.Copy();
@@ -100,6 +101,7 @@ namespace Kavra.Json
         public static void RegisterImporter<TJson, TValue>(ImporterFunc<TJson, TValue> importer)
         {
             if (importer == null) throw new ArgumentNullException("importer");
+            JsonMapperStart.RunPending();
             lock (registrationLock)
             {
                 Tables next = tables.Copy();
@@ -110,11 +112,19 @@ namespace Kavra.Json
         }
 
         // The registered entries in registration order ("exporter T", "importer TJson TValue").
-        public static IList<string> RegisteredEntries { get { return tables.entries.AsReadOnly(); } }
+        public static IList<string> RegisteredEntries
+        {
+            get
+            {
+                JsonMapperStart.RunPending();
+                return tables.entries.AsReadOnly();
+            }
+        }
 
         // Removes every registered exporter and importer.
         public static void UnregisterAll()
         {
+            JsonMapperStart.RunPending();
             lock (registrationLock) tables = new Tables();
         }
 
@@ -128,6 +138,7 @@ namespace Kavra.Json
         public static void ToJson(object obj, JsonWriter writer)
         {
             if (writer == null) throw new ArgumentNullException("writer");
+            JsonMapperStart.RunPending();
             WriteValue(obj, writer, tables, 0);
         }
 
@@ -138,6 +149,7 @@ namespace Kavra.Json
         public static object ToObject(string json, Type type)
         {
             if (type == null) throw new ArgumentNullException("type");
+            JsonMapperStart.RunPending();
             var reader = new JsonReader(json);
             if (!reader.Read()) throw new JsonException("The JSON text is empty.");
             object value = ReadValue(type, reader, tables);

@@ -241,11 +241,18 @@ namespace Kavra.Core
     // fourteen element types, which travel as JSON strings of their value's text. The tables are the mapper's,
     // not the domain's registry. Stored and exchanged data is culture-free: texts are written and parsed in the
     // invariant culture, whatever the player's culture is.
+    // The entries are made when the mapper is first used: filling its tables compiles a few hundred methods,
+    // which a start-up that reads no JSON would pay for nothing.
     public sealed class RegisterJson : IRegisterHelper
     {
         static readonly CultureInfo Invariant = CultureInfo.InvariantCulture;
 
         public void Register(DomainRegistry domain)
+        {
+            JsonMapperStart.Defer(RegisterEntries);
+        }
+
+        static void RegisterEntries()
         {
             // The float's general text read back as a double: 0.1f is written as 0.1, not as its widening.
             JsonMapper.RegisterExporter<float>((f, writer) => writer.Write(double.Parse(f.ToString(Invariant), NumberStyles.Float, Invariant)));
