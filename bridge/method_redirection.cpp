@@ -1,5 +1,8 @@
 #include "bridge/method_redirection.h"
 
+#include <string>
+#include <vector>
+
 #include "bridge/clone_redirections.h"
 #include "bridge/component_redirections.h"
 #include "bridge/invoke_redirections.h"
@@ -9,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/object_id.h"
 #include "runtime/assembly.h"
+#include "runtime/caller_stack.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
 #include "runtime/host_cache.h"
@@ -30,12 +34,7 @@ std::optional<std::string> LogSuffix(std::string_view method) {
 
 }  // namespace
 
-void Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  Runtime::SetManagedLogRedirect(&LogSuffix);
-}
+void Install() { Runtime::SetManagedLogRedirect(&LogSuffix); }
 
 void RegisterIcalls(Runtime::IcallRegistry& registry) {
   ComponentRedirections::RegisterIcalls(registry);
@@ -62,15 +61,28 @@ bool IsHosted(const Runtime::Class& type) {
   return script != nullptr && &type != script && script->IsAssignableFrom(type);
 }
 
-std::string StackSuffix(const Runtime::Domain& domain) {
+std::string ManagedCallerStack(const Runtime::Domain& domain) {
   std::string skipped = "mscorlib";
   for (const Runtime::Assembly* assembly : domain.Assemblies())
     if (assembly->IsFacade()) skipped += "|" + assembly->Name();
-  std::string stack;
   if (Runtime::Class* support = domain.Cache().hostSupport)
     if (Runtime::Method* trace = support->FindMethod("CallerStackTrace", 1))
-      stack = trace->Invoke(nullptr, {domain.NewString(skipped)}).Utf8();
-  return "\n\n" + Logger::TraceHeader() + stack;
+      return trace->Invoke(nullptr, {domain.NewString(skipped)}).Utf8();
+  return "";
+}
+
+std::optional<std::string> NativeCallerStack(const Runtime::Domain& domain) {
+  std::vector<std::string> skipped{"mscorlib"};
+  for (const Runtime::Assembly* assembly : domain.Assemblies())
+    if (assembly->IsFacade()) skipped.push_back(assembly->Name());
+  return Runtime::CallerStackText(skipped);
+}
+
+// The stack is read natively where that gives the managed trace's text; the managed trace, first used, is
+// about a hundred and fifty methods to compile in the domain.
+std::string StackSuffix(const Runtime::Domain& domain) {
+  std::optional<std::string> stack = NativeCallerStack(domain);
+  return "\n\n" + Logger::TraceHeader() + (stack ? *stack : ManagedCallerStack(domain));
 }
 
 }  // namespace Kavra::Core::MethodRedirection

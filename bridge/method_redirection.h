@@ -17,6 +17,7 @@
 // @warning Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,9 @@ Engine::Object* Resolve(uint64_t id);
 bool IsHosted(const Runtime::Class& type);
 // Separator and the caller's managed stack.
 std::string StackSuffix(const Runtime::Domain& domain);
+// The caller's managed stack without the facades' and the core library's frames, as the managed trace
+// writes it, and the same read natively (none where only the managed trace gives its text).
+std::string ManagedCallerStack(const Runtime::Domain& domain);
+std::optional<std::string> NativeCallerStack(const Runtime::Domain& domain);
 
 }  // namespace Kavra::Core::MethodRedirection

@@ -9,9 +9,11 @@
 #include "bridge/boot_support.h"
 #include "bridge/domain_registration.h"
 #include "bridge/load_interpreter.h"
+#include "bridge/method_redirection.h"
 #include "core/log.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
+#include "runtime/log_redirect.h"
 #include "runtime/method.h"
 
 namespace KavraTest {
@@ -91,6 +93,79 @@ TEST_F(LogRedirections, TheSwitchesAtRegistrationChooseWhichCallsCarryTheStack) 
     Kavra::Core::Registrations::Forget(*domain);
     domain->Unload();
   }
+}
+
+struct CallerStacks {
+  std::optional<std::string> native;
+  std::string managed;
+};
+
+std::vector<CallerStacks>& RecordedStacks() {
+  static std::vector<CallerStacks> stacks;
+  return stacks;
+}
+
+std::optional<std::string> RecordBothStacks(std::string_view) {
+  const Runtime::Domain& domain = Kavra::Core::MethodRedirection::CallingDomain();
+  RecordedStacks().push_back({Kavra::Core::MethodRedirection::NativeCallerStack(domain),
+                              Kavra::Core::MethodRedirection::ManagedCallerStack(domain)});
+  return std::nullopt;
+}
+
+// The stack read natively is the managed trace's text wherever it is given; the frames it leaves to the
+// managed trace are the generic, compiler-generated and state-machine ones.
+TEST_F(LogRedirections, TheNativeCallerStackIsTheManagedTracesText) {
+  struct Row {
+    const char* shape;
+    bool native;  // read natively, not left to the managed trace
+  };
+  const Row rows[] = {
+      {"plain", true},
+      {"parameters", true},
+      {"no namespace", true},
+      {"struct", true},
+      {"nested", true},
+      {"nested twice", true},
+      {"override", true},
+      {"explicit interface", true},
+      {"constructors", true},
+      {"property", true},
+      {"operator", true},
+      {"recursion", true},
+      {"core library between", true},
+      {"reflection", true},
+      {"delegate", true},
+      {"generic class", false},
+      {"generic method", false},
+      {"generic parameter", false},
+      {"lambda", false},
+      {"iterator", false},
+      {"async", false},
+      {"hand machine", false},
+  };
+  BootWorld world;
+  auto domain = Runtime::Domain::Create("stacks");
+  domain->LoadAssembly(std::as_bytes(std::span(FixtureDll())), std::as_bytes(std::span(FixtureSymbols())));
+  Kavra::Core::LoadInterpreter::InitializeInterpreter(*domain);
+  Runtime::SetManagedLogRedirect(&RecordBothStacks);
+  Runtime::Method* run = domain->FindClass("HotUpdateScripts.Stacks.StackShapes")->FindMethod("Run", 1);
+  for (const Row& row : rows) {
+    RecordedStacks().clear();
+    run->Invoke(nullptr, {domain->NewString(row.shape)});
+    ASSERT_FALSE(RecordedStacks().empty()) << row.shape;
+    for (const CallerStacks& stacks : RecordedStacks()) {
+      EXPECT_NE(stacks.managed.find("StackShapes.Run (System.String shape)"), std::string::npos) << row.shape << ":\n"
+                                                                                                 << stacks.managed;
+      if (stacks.native) {
+        EXPECT_EQ(*stacks.native, stacks.managed) << row.shape;
+      } else {
+        EXPECT_FALSE(row.native) << row.shape << " is left to the managed trace";
+      }
+    }
+  }
+  Kavra::Core::MethodRedirection::Install();
+  Kavra::Core::Registrations::Forget(*domain);
+  domain->Unload();
 }
 
 }  // namespace
