@@ -15,6 +15,16 @@ namespace Vessa {
 
 namespace {
 
+constexpr const char* kSha256Differs = "SHA-256 differs from the signed version's";
+
+// Empty when a body of `length` bytes with CRC `sum` is the one listed (`size`, `crc`), else why not.
+std::string SizeAndCrcError(int64_t length, uint32_t sum, int64_t size, uint32_t crc) {
+  if (length != size)
+    return "size " + std::to_string(length) + " differs from the version log's " + std::to_string(size);
+  if (sum != crc) return "CRC-32 " + std::to_string(sum) + " differs from the version log's " + std::to_string(crc);
+  return {};
+}
+
 struct Attempts {
   std::string url;
   DownloadBundleHelper::Expect expect;
@@ -107,7 +117,7 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(s
 
 DownloadBundleHelper::BodyCheck ExpectSha256(std::string sha256) {
   return [sha256 = std::move(sha256)](const DownloadBundleHelper::Bytes& bytes) -> std::string {
-    if (Sha256Hex(std::span<const uint8_t>(bytes)) != sha256) return "SHA-256 differs from the signed version's";
+    if (Sha256Hex(std::span<const uint8_t>(bytes)) != sha256) return kSha256Differs;
     return {};
   };
 }
@@ -126,11 +136,19 @@ DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc,
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return "cannot read the body back from \"" + path + "\"";
-    if (length != size)
-      return "size " + std::to_string(length) + " differs from the version log's " + std::to_string(size);
-    if (sum.Value() != crc)
-      return "CRC-32 " + std::to_string(sum.Value()) + " differs from the version log's " + std::to_string(crc);
-    if (sha256 && Sha256HexOfFile(path) != *sha256) return "SHA-256 differs from the signed version's";
+    if (std::string error = SizeAndCrcError(length, sum.Value(), size, crc); !error.empty()) return error;
+    if (sha256 && Sha256HexOfFile(path) != *sha256) return kSha256Differs;
+    return {};
+  };
+}
+
+DownloadBundleHelper::BodyCheck ExpectSizeAndCrc(int64_t size, uint32_t crc, std::optional<std::string> sha256) {
+  return [size, crc, sha256 = std::move(sha256)](const DownloadBundleHelper::Bytes& bytes) -> std::string {
+    const std::span<const uint8_t> body(bytes);
+    if (std::string error = SizeAndCrcError(static_cast<int64_t>(body.size()), Crc32Mpeg2::Compute(body), size, crc);
+        !error.empty())
+      return error;
+    if (sha256 && Sha256Hex(body) != *sha256) return kSha256Differs;
     return {};
   };
 }

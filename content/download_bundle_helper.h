@@ -63,6 +63,9 @@ struct DownloadBundleHelper {
 // given, the SHA-256 `sha256` (lower-case hexadecimal) that a signed version lists.
 DownloadBundleHelper::FileCheck ExpectFileSizeAndCrc(int64_t size, uint32_t crc,
                                                      std::optional<std::string> sha256 = std::nullopt);
+// The same check of a bundle body kept in memory.
+DownloadBundleHelper::BodyCheck ExpectSizeAndCrc(int64_t size, uint32_t crc,
+                                                 std::optional<std::string> sha256 = std::nullopt);
 // The check of a body kept in memory against its signed SHA-256.
 DownloadBundleHelper::BodyCheck ExpectSha256(std::string sha256);
 

@@ -48,6 +48,31 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
   return errors;
 }
 
+std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    fd = ::open(path.c_str(), kFlags, 0644);
+  }
+  if (fd < 0) return std::strerror(errno);
+  int error = 0;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Only a hint, as in FlushFiles: the flush that makes the file durable comes later.
+  if (error == 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
 std::filesystem::path PartFileOf(const std::filesystem::path& target) {
   const std::string name = target.filename().string();
   if (name.size() + kPartSuffix.size() <= kNameLimit) {

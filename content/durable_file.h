@@ -2,7 +2,9 @@
 // The update's file helpers below the whole-file writers: flushing to the storage device, the temporary
 // name a download is written under, and removing temporaries an earlier run left behind.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,10 @@ std::string FlushFile(const std::filesystem::path& path);
 // fsync of several files, their write-back started together first so that the flushes share the storage's
 // commits instead of waiting for one each. The error text of each file, in order (empty when flushed).
 std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths);
+
+// Creates `path` (or empties it) and writes `bytes` to it, its folder created when missing, and starts its
+// write-back; empty on success, else the system's error text (a part written stays for the caller).
+std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The temporary file a download of `target` is written to, in the target's folder. Within the file-name
 // limit of 255 bytes whatever the target's name: a long name gets a short one derived from it.

@@ -1,6 +1,7 @@
 #include "content/file_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,15 +25,23 @@ struct Placement {
   std::function<bool()> dropped;
   std::function<void(const std::string&)> done;
   std::string error;
+  bool write = false;  // `bytes` go to `part` first
+  std::vector<uint8_t> bytes;
 };
 
-// The files handed over and not yet placed, and the installed pool.
+// The files handed over and not yet placed, and the installed pool. Two jobs may be out at once: one
+// writing the bodies handed over in memory, one flushing and renaming what is on disk, so the next files
+// are written while a batch waits for the storage.
 struct FileStores {
   std::mutex mutex;
   std::condition_variable idle;
   size_t running = 0;              // handed over, `done` not yet run
-  std::vector<Placement> waiting;  // for the job
-  bool jobOut = false;             // a job is queued or running; it takes `waiting` until it is empty
+  std::vector<Placement> toWrite;  // for the writing job
+  std::vector<Placement> toPlace;  // for the placing job
+  // A job is queued or running; it takes its list until that is empty.
+  bool writerOut = false;
+  bool placerOut = false;
+  std::atomic<size_t> bytesWaiting{0};
   FileStorePool pool;
 };
 
@@ -47,19 +56,43 @@ void Fail(Placement& placement, std::string error) {
   std::remove(placement.part.c_str());
 }
 
+bool GivenUp(Placement& placement) {
+  if (!placement.dropped || !placement.dropped()) return false;
+  Fail(placement, "the store was given up");
+  return true;
+}
+
+// Writes the bodies still in memory; one given up or failed by then is not written.
+void WriteParts(std::vector<Placement>& batch) {
+  for (Placement& placement : batch) {
+    if (!placement.write) continue;
+    const size_t size = placement.bytes.size();
+    try {
+      if (placement.error.empty() && !GivenUp(placement))
+        if (const std::string error = WriteWholeFile(placement.part, placement.bytes); !error.empty())
+          Fail(placement, "cannot write \"" + placement.part.string() + "\": " + error);
+    } catch (const std::exception& e) {
+      Fail(placement, e.what());
+    }
+    std::vector<uint8_t>().swap(placement.bytes);
+    placement.write = false;
+    Stores().bytesWaiting -= size;
+  }
+}
+
 void PlaceBatch(std::vector<Placement>& batch) {
   std::vector<std::filesystem::path> parts;
-  for (const Placement& placement : batch) parts.push_back(placement.part);
+  for (const Placement& placement : batch)
+    if (placement.error.empty()) parts.push_back(placement.part);
   const std::vector<std::string> flushed = FlushFiles(parts);
   std::map<std::filesystem::path, std::vector<Placement*>> folders;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    Placement& placement = batch[i];
-    if (placement.dropped && placement.dropped()) {
-      Fail(placement, "the store was given up");
-      continue;
-    }
-    if (!flushed[i].empty()) {
-      Fail(placement, "cannot flush \"" + placement.part.string() + "\": " + flushed[i]);
+  size_t next = 0;  // in `flushed`
+  for (Placement& placement : batch) {
+    if (!placement.error.empty()) continue;
+    const std::string& flushError = flushed[next++];
+    if (GivenUp(placement)) continue;
+    if (!flushError.empty()) {
+      Fail(placement, "cannot flush \"" + placement.part.string() + "\": " + flushError);
       continue;
     }
     std::error_code ec;
@@ -77,7 +110,7 @@ void PlaceBatch(std::vector<Placement>& batch) {
         placement->error = "cannot flush the folder of \"" + placement->target.string() + "\": " + error;
 }
 
-// Places a batch taken from `waiting` and runs its callbacks.
+// Places a batch of files on disk (or failed) and runs their callbacks.
 void PlaceTaken(std::vector<Placement>& batch) {
   FileStores& stores = Stores();
   try {
@@ -95,20 +128,73 @@ void PlaceTaken(std::vector<Placement>& batch) {
   }
 }
 
-void RunPlacements() {
+void Submit(const FileStorePool& pool, void (*run)()) {
+  if (pool) {
+    pool(run);
+    return;
+  }
+  Kavra::Core::ThreadPool::Job job;
+  job.run = run;
+  job.cancel = run;  // a pool that drops the job leaves the files to the thread that drops it
+  Kavra::Core::ThreadPool::Shared().Submit(std::move(job));
+}
+
+// Takes `list` until it is empty, then clears `out`.
+template <class Work>
+void Drain(std::vector<Placement> FileStores::*list, bool FileStores::*out, Work work) {
   FileStores& stores = Stores();
   for (;;) {
     std::vector<Placement> batch;
     {
       std::lock_guard lock(stores.mutex);
-      if (stores.waiting.empty()) {
-        stores.jobOut = false;
+      if ((stores.*list).empty()) {
+        stores.*out = false;
         return;
       }
-      batch.swap(stores.waiting);
+      batch.swap(stores.*list);
     }
-    PlaceTaken(batch);
+    work(batch);
   }
+}
+
+void RunPlacements() { Drain(&FileStores::toPlace, &FileStores::placerOut, PlaceTaken); }
+
+// Written (or failed) files go on to the placing job.
+void ToPlace(std::vector<Placement>& batch) {
+  FileStores& stores = Stores();
+  FileStorePool pool;
+  {
+    std::lock_guard lock(stores.mutex);
+    for (Placement& placement : batch) stores.toPlace.push_back(std::move(placement));
+    if (stores.placerOut) return;
+    stores.placerOut = true;
+    pool = stores.pool;
+  }
+  Submit(pool, &RunPlacements);
+}
+
+void RunWrites() {
+  Drain(&FileStores::toWrite, &FileStores::writerOut, [](std::vector<Placement>& batch) {
+    WriteParts(batch);
+    ToPlace(batch);
+  });
+}
+
+void HandOver(Placement placement) {
+  FileStores& stores = Stores();
+  FileStorePool pool;
+  const bool write = placement.write;
+  {
+    std::lock_guard lock(stores.mutex);
+    ++stores.running;
+    bool& out = write ? stores.writerOut : stores.placerOut;
+    if (write) stores.bytesWaiting += placement.bytes.size();
+    (write ? stores.toWrite : stores.toPlace).push_back(std::move(placement));
+    if (out) return;  // the job out takes it with the others
+    out = true;
+    pool = stores.pool;
+  }
+  Submit(pool, write ? &RunWrites : &RunPlacements);
 }
 
 }  // namespace
@@ -120,32 +206,25 @@ void SetFileStorePool(FileStorePool pool) {
 
 void PlaceFileOnPool(std::filesystem::path part, std::filesystem::path target, std::function<bool()> dropped,
                      std::function<void(const std::string& error)> done) {
-  FileStores& stores = Stores();
-  FileStorePool pool;
-  {
-    std::lock_guard lock(stores.mutex);
-    ++stores.running;
-    stores.waiting.push_back({std::move(part), std::move(target), std::move(dropped), std::move(done), {}});
-    if (stores.jobOut) return;  // the job out takes it with the others
-    stores.jobOut = true;
-    pool = stores.pool;
-  }
-  if (pool) {
-    pool(&RunPlacements);
-    return;
-  }
-  Kavra::Core::ThreadPool::Job job;
-  job.run = &RunPlacements;
-  job.cancel = &RunPlacements;  // a pool that drops the job leaves the files to the thread that drops it
-  Kavra::Core::ThreadPool::Shared().Submit(std::move(job));
+  HandOver({std::move(part), std::move(target), std::move(dropped), std::move(done), {}, false, {}});
 }
 
+void WriteFileOnPool(std::vector<uint8_t> bytes, std::filesystem::path part, std::filesystem::path target,
+                     std::function<bool()> dropped, std::function<void(const std::string& error)> done) {
+  HandOver({std::move(part), std::move(target), std::move(dropped), std::move(done), {}, true, std::move(bytes)});
+}
+
+size_t FileStoreBytesWaiting() { return Stores().bytesWaiting.load(); }
+
 void PlaceWaitingFilesHere() {
-  std::vector<Placement> batch;
+  std::vector<Placement> writes, batch;
   {
     std::lock_guard lock(Stores().mutex);
-    batch.swap(Stores().waiting);
+    writes.swap(Stores().toWrite);
+    batch.swap(Stores().toPlace);
   }
+  WriteParts(writes);
+  for (Placement& placement : writes) batch.push_back(std::move(placement));
   if (!batch.empty()) PlaceTaken(batch);
 }
 

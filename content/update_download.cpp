@@ -179,10 +179,10 @@ void FilesDone(const std::shared_ptr<DownloadRun>& run) {
   FinishFiles(run);
 }
 
-// Hands the checked file to the store pool; its record follows in a tick after the store ended, or when
-// the run waits for its last stores.
+// Hands the checked file (or its body, still in memory) to the store pool; its record follows in a tick after the store
+// ended, or when the run waits for its last stores.
 void StoreFile(const std::shared_ptr<DownloadRun>& run, const DownLoadTask& task, std::filesystem::path part,
-               std::filesystem::path target) {
+               std::filesystem::path target, std::optional<std::vector<uint8_t>> body) {
   auto store = std::make_shared<PendingStore>();
   store->task = task;
   run->stores.push_back(store);
@@ -193,12 +193,24 @@ void StoreFile(const std::shared_ptr<DownloadRun>& run, const DownLoadTask& task
       if (const std::string failed = RecordStores(*alive); !failed.empty())
         FailRun(alive, "更新文件写入失败: " + failed);
     });
-  PlaceFileOnPool(
-      std::move(part), std::move(target), [store] { return store->dropped.load(); },
-      [store](const std::string& error) {
-        store->error = error;
-        store->ended.store(true, std::memory_order_release);
-      });
+  auto dropped = [store] { return store->dropped.load(); };
+  auto done = [store](const std::string& error) {
+    store->error = error;
+    store->ended.store(true, std::memory_order_release);
+  };
+  if (body)
+    WriteFileOnPool(std::move(*body), std::move(part), std::move(target), std::move(dropped), std::move(done));
+  else
+    PlaceFileOnPool(std::move(part), std::move(target), std::move(dropped), std::move(done));
+}
+
+// A body up to this size is kept in memory and written by the store pool, so the network thread creates no
+// file; a larger one, or one arriving while the pool is this far behind, streams into its temporary file.
+constexpr int64_t kBodyInMemoryBytes = int64_t{2} << 20;
+constexpr size_t kBytesWaitingForStore = size_t{64} << 20;
+
+bool BodyInMemory(int64_t size) {
+  return size <= kBodyInMemoryBytes && FileStoreBytesWaiting() + static_cast<size_t>(size) <= kBytesWaitingForStore;
 }
 
 void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
@@ -210,22 +222,27 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
     return;
   }
   const std::filesystem::path part = PartFileOf(target.Path);
-  std::error_code ec;
-  std::filesystem::create_directories(part.parent_path(), ec);
   DownloadBundleHelper::Expect expect;
   expect.size = Line.Size;
-  expect.file = part.string();
   std::optional<std::string> sha256;
   if (const FileHashes* hashes = run->info->PackageFileHashes.Find(PackegName)) {
     // A signed version protects every file: one it does not list is not fetched.
     const auto listed = hashes->find(Line.Name);
     sha256 = listed != hashes->end() ? listed->second : std::string("not listed by the signed version");
   }
-  expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
+  const bool inMemory = BodyInMemory(Line.Size);
+  if (inMemory) {
+    expect.check = ExpectSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(part.parent_path(), ec);
+    expect.file = part.string();
+    expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
+  }
   const double start = Engine::Time::RealTimeSinceStartupAsDouble();
   DownloadBundleHelper::DownloadDataByUrl(
       url.Path, std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
-      .OnCompleted([run, task = *this, start, part,
+      .OnCompleted([run, task = *this, start, part, inMemory,
                     path = std::filesystem::path(target.Path)](const LoadTask<DownloadBundleHelper::Result>& done) {
         --run->active;
         if (run->ended) return;
@@ -248,7 +265,7 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
         // while the next transfer runs, and its record follows the store.
         info.FinishUpdateSize += size;
         info.FinishDownLoadBundleCount += 1;
-        StoreFile(run, task, part, path);
+        StoreFile(run, task, part, path, inMemory ? std::move(data) : DownloadBundleHelper::Result{});
         if (StartNext(run)) return;
         if (run->active == 0) FilesDone(run);
       });

@@ -14,6 +14,7 @@
 
 #include "content/crc32.h"
 #include "content/crc_log.h"
+#include "content/durable_file.h"
 #include "content/file_store.h"
 #include "content/update_fixture.h"
 
@@ -32,8 +33,28 @@ std::set<std::string> FilesUnder(const std::filesystem::path& root) {
   return names;
 }
 
+// A file store pool that only queues its jobs, for the test to run; the default pool is back when it goes.
+struct QueuedStorePool {
+  std::vector<std::function<void()>> jobs;
+  QueuedStorePool() {
+    Vessa::SetFileStorePool([this](std::function<void()> job) { jobs.push_back(std::move(job)); });
+  }
+  ~QueuedStorePool() { Vessa::SetFileStorePool(nullptr); }
+  QueuedStorePool(const QueuedStorePool&) = delete;
+  QueuedStorePool& operator=(const QueuedStorePool&) = delete;
+  // A job may hand the next one to the pool while it runs: it runs from a copy.
+  void Run(size_t i) { std::function<void()>(jobs.at(i))(); }
+};
+
 class UpdateDownloadTest : public UpdateTest {
  protected:
+  // Frames (waiting for transfers between them) until the pool holds a job, bounded.
+  void FramesUntilAStoreJob(const QueuedStorePool& pool) {
+    for (int i = 0; i < 200 && pool.jobs.empty(); ++i) {
+      Engine::WebRequests::WaitForCompletion(0.05);
+      Frame();
+    }
+  }
   // Version 1 shipped with 10 bundles; version 2 on the server changes three and adds twelve.
   static Bundles VersionTwo() {
     Bundles v2 = NumberedBundles(10);
@@ -178,25 +199,18 @@ TEST_F(UpdateDownloadTest, FetchedFilesAreStoredByTheInstalledPool) {
   StartServer();
   server->SetRules({{"Main/b.ab", {{"fault", "delay"}, {"delay", 0.2}}}});
   AssetComponentConfig::MaxDownLoadCount = 1;
-  std::vector<std::function<void()>> jobs;
-  Vessa::SetFileStorePool([&](std::function<void()> job) { jobs.push_back(std::move(job)); });
-  struct Restore {
-    ~Restore() { Vessa::SetFileStorePool(nullptr); }
-  } restore;
+  QueuedStorePool pool;
   auto info = Check(false);
   ASSERT_TRUE(info);
   auto task = AssetComponent::DownLoadUpdate(info);
-  for (int i = 0; i < 200 && jobs.empty(); ++i) {
-    Engine::WebRequests::WaitForCompletion(0.05);
-    Frame();
-  }
-  ASSERT_EQ(jobs.size(), 1u) << "a.ab fetched";
+  FramesUntilAStoreJob(pool);
+  ASSERT_EQ(pool.jobs.size(), 1u) << "a.ab fetched";
   EXPECT_EQ(info->FinishDownLoadBundleCount, 1);
   EXPECT_EQ(AssetComponent::FileWritesInFlight(), 1u);
   EXPECT_FALSE(std::filesystem::exists(Writable("a.ab"))) << "not moved before its job runs";
   EXPECT_FALSE(CrcRecords().count("a.ab"));
 
-  jobs[0]();
+  pool.Run(0);
   EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
   EXPECT_EQ(ReadFile(Writable("a.ab")), ReadFile(Served("a.ab")));
   Frame();
@@ -204,37 +218,90 @@ TEST_F(UpdateDownloadTest, FetchedFilesAreStoredByTheInstalledPool) {
 
   ASSERT_TRUE(RunUntil(task));
   EXPECT_TRUE(task.Result());
-  ASSERT_EQ(jobs.size(), 2u) << "b.ab handed to the pool too";
+  ASSERT_EQ(pool.jobs.size(), 2u) << "b.ab handed to the pool too";
   EXPECT_EQ(ReadFile(Writable("b.ab")), ReadFile(Served("b.ab"))) << "placed by the run's wait for its last store";
   EXPECT_TRUE(CrcRecords().count("b.ab"));
-  jobs[1]();  // finds nothing left to place
+  pool.Run(1);  // finds nothing left to write
   EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
   EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
 }
 
-// A file that cannot be moved into place ends the run with failure; the others fetched keep their records
-// and no temporary stays.
+// A file that cannot be written or moved into place ends the run with failure; the others fetched keep
+// their records and no temporary stays.
 TEST_F(UpdateDownloadTest, AFileThatCannotBeStoredEndsTheRunWithFailure) {
   Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}, {"c.ab", "c"}});
   StartServer();
-  WriteFile(Writable("b.ab/in the way"), "a folder where b.ab goes");
-  auto info = Check(false);
-  ASSERT_TRUE(info);
-  int errors = 0;
-  info->AddErrorCancelCallback([&] { ++errors; });
-  ASSERT_EQ(Download(info), false);
-  EXPECT_TRUE(Logged("更新文件写入失败: b.ab"));
-  EXPECT_EQ(errors, 1);
-  const Vessa::CrcTable records = CrcRecords();
-  EXPECT_FALSE(records.count("b.ab"));
-  for (const char* name : {"a.ab", "c.ab"}) {
-    EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
-    EXPECT_TRUE(records.count(name)) << name;
+  for (const char* obstacle : {"b.ab/in the way", "b.ab.kavra-part/in the way"}) {
+    SCOPED_TRACE(obstacle);
+    std::filesystem::remove_all(Writable());
+    WriteFile(Writable(obstacle), "a folder where b.ab or its temporary goes");
+    auto info = Check(false);
+    ASSERT_TRUE(info);
+    int errors = 0;
+    info->AddErrorCancelCallback([&] { ++errors; });
+    ASSERT_EQ(Download(info), false);
+    EXPECT_TRUE(Logged("更新文件写入失败: b.ab"));
+    EXPECT_EQ(errors, 1);
+    const Vessa::CrcTable records = CrcRecords();
+    EXPECT_FALSE(records.count("b.ab"));
+    for (const char* name : {"a.ab", "c.ab"}) {
+      EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
+      EXPECT_TRUE(records.count(name)) << name;
+    }
+    for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
+    EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+    EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+    EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
   }
-  for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
-  EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
-  EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
-  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+}
+
+// A small body is written to its temporary file by one pool job and moved into place by the next; in
+// between the file is neither in place nor recorded, and a run cancelled then leaves neither it nor its
+// temporary.
+TEST_F(UpdateDownloadTest, AWrittenBodyIsRecordedOnlyOnceInPlace) {
+  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}});
+  StartServer();
+  server->SetRules({{"Main/b.ab", {{"fault", "delay"}, {"delay", 0.2}}}});
+  AssetComponentConfig::MaxDownLoadCount = 1;
+  QueuedStorePool pool;
+  const std::filesystem::path part = Vessa::PartFileOf(Writable("a.ab"));
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled before the placement" : "placed");
+    std::filesystem::remove_all(Writable());
+    pool.jobs.clear();
+    auto info = Check(false);
+    ASSERT_TRUE(info);
+    auto task = AssetComponent::DownLoadUpdate(info);
+    FramesUntilAStoreJob(pool);
+    ASSERT_EQ(pool.jobs.size(), 1u) << "a.ab fetched";
+    EXPECT_FALSE(std::filesystem::exists(part)) << "the network side wrote no file";
+
+    pool.Run(0);
+    ASSERT_EQ(pool.jobs.size(), 2u) << "the written file goes on to be placed";
+    EXPECT_EQ(ReadFile(part), ReadFile(Served("a.ab")));
+    Frame();
+    EXPECT_FALSE(std::filesystem::exists(Writable("a.ab")));
+    EXPECT_FALSE(CrcRecords().count("a.ab")) << "not recorded before it is in place";
+    EXPECT_EQ(AssetComponent::FileWritesInFlight(), 1u);
+
+    if (cancel) info->CancelUpdate();
+    pool.Run(1);
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+    EXPECT_EQ(std::filesystem::exists(Writable("a.ab")), !cancel);
+    if (!cancel) {
+      Frame();
+      EXPECT_EQ(CrcRecords().at("a.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("a.ab"))));
+    }
+    ASSERT_TRUE(RunUntil(task));
+    EXPECT_EQ(task.Result(), !cancel);
+    if (cancel) {
+      EXPECT_FALSE(CrcRecords().count("a.ab"));
+    }
+    for (size_t i = 2; i < pool.jobs.size(); ++i) pool.Run(i);  // b.ab's, placed by the run's end already
+    EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+    EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+  }
 }
 
 // A body that does not match its version-log line is a failed attempt: the next attempt may succeed.
