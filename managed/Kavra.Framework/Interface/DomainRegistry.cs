@@ -1,7 +1,5 @@
 using System;
-using System.Collections.Generic;
 using System.Runtime.CompilerServices;
-using System.Text;
 
 namespace Kavra.Interface
 {
@@ -15,7 +13,10 @@ namespace Kavra.Interface
             public string kind, name, value, step;
         }
 
-        readonly List<Entry> entries = new List<Entry>();
+        // A plain array, not a generic list: the registration is the first managed code of a new domain, and
+        // every generic instantiation it makes is compiled for it.
+        Entry[] entries = new Entry[64];
+        int count;
         // Set by the host to the step that is running, so that each entry names the step that made it.
         internal string currentStep = "";
 
@@ -25,8 +26,8 @@ namespace Kavra.Interface
         {
             if (nativeBase == null) throw new ArgumentNullException("nativeBase");
             if (string.IsNullOrEmpty(adaptorName)) throw new ArgumentException("An adaptor needs a name.", "adaptorName");
-            foreach (var e in entries)
-                if (e.kind == "adaptor" && e.name == nativeBase.FullName) return;
+            for (int i = 0; i < count; i++)
+                if (entries[i].kind == "adaptor" && entries[i].name == nativeBase.FullName) return;
             Add("adaptor", nativeBase.FullName, adaptorName);
         }
 
@@ -84,15 +85,31 @@ namespace Kavra.Interface
         // For the host: one line per entry, "kind\tname\tvalue\tstep", in registration order.
         internal string Describe()
         {
-            var text = new StringBuilder();
-            foreach (var e in entries)
-                text.Append(e.kind).Append('\t').Append(e.name).Append('\t').Append(e.value).Append('\t').Append(e.step).Append('\n');
-            return text.ToString();
+            var parts = new string[count * 8];
+            for (int i = 0, at = 0; i < count; i++)
+            {
+                Entry e = entries[i];
+                parts[at++] = e.kind;
+                parts[at++] = "\t";
+                parts[at++] = e.name;
+                parts[at++] = "\t";
+                parts[at++] = e.value;
+                parts[at++] = "\t";
+                parts[at++] = e.step;
+                parts[at++] = "\n";
+            }
+            return string.Concat(parts);
         }
 
         void Add(string kind, string name, string value)
         {
-            entries.Add(new Entry { kind = kind, name = name, value = value, step = currentStep });
+            if (count == entries.Length)
+            {
+                var more = new Entry[count * 2];
+                Array.Copy(entries, more, count);
+                entries = more;
+            }
+            entries[count++] = new Entry { kind = kind, name = name, value = value, step = currentStep };
         }
 
         // The parameter count of the delegate type's Invoke as text, and whether it returns a value. The host
