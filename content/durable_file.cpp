@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Vessa {
@@ -15,6 +18,9 @@ namespace Vessa {
 namespace {
 
 constexpr size_t kNameLimit = 255;
+// Threads that flush beside the caller, one for each this many files of a batch, at most three.
+constexpr size_t kFlushHelpers = 3;
+constexpr size_t kFilesPerFlushHelper = 16;
 
 }  // namespace
 
@@ -40,11 +46,24 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
     // Only a hint: the fsync below is what makes the file durable.
     ::sync_file_range(fds[i], 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (fds[i] < 0) continue;
-    if (::fsync(fds[i]) != 0) errors[i] = std::strerror(errno);
-    ::close(fds[i]);
+  // Each fsync waits for the device by itself; a few threads let those waits overlap.
+  std::atomic<size_t> next{0};
+  const auto flush = [&] {
+    for (size_t i; (i = next++) < paths.size();) {
+      if (fds[i] < 0) continue;
+      if (::fsync(fds[i]) != 0) errors[i] = std::strerror(errno);
+      ::close(fds[i]);
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t h = std::min(kFlushHelpers, paths.size() / kFilesPerFlushHelper); h > 0; --h)
+      helpers.emplace_back(flush);
+  } catch (const std::system_error&) {
+    // Fewer helpers: the calling thread takes what they would have.
   }
+  flush();
+  for (std::thread& helper : helpers) helper.join();
   return errors;
 }
 
@@ -67,8 +86,6 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const ui
     }
     done += static_cast<size_t>(n);
   }
-  // Only a hint, as in FlushFiles: the flush that makes the file durable comes later.
-  if (error == 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (::close(fd) != 0 && error == 0) error = errno;
   return error == 0 ? std::string() : std::string(std::strerror(error));
 }

@@ -17,12 +17,13 @@ inline constexpr std::string_view kPartSuffix = ".kavra-part";
 // fsync of a file or a folder; empty on success, else the system's error text.
 std::string FlushFile(const std::filesystem::path& path);
 
-// fsync of several files, their write-back started together first so that the flushes share the storage's
-// commits instead of waiting for one each. The error text of each file, in order (empty when flushed).
+// fsync of several files, their write-back started together first and the fsyncs of a large batch spread
+// over a few threads, so that the flushes share the storage's commits instead of waiting for one each. The error text
+// of each file, in order (empty when flushed).
 std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths);
 
-// Creates `path` (or empties it) and writes `bytes` to it, its folder created when missing, and starts its
-// write-back; empty on success, else the system's error text (a part written stays for the caller).
+// Creates `path` (or empties it) and writes `bytes` to it, its folder created when missing; empty on
+// success, else the system's error text (a part written stays for the caller).
 std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The temporary file a download of `target` is written to, in the target's folder. Within the file-name
