@@ -47,6 +47,13 @@ struct PendingStore {
   std::atomic<bool> dropped{false};  // the run ended first: the file is not moved into place
 };
 
+// The new logs of one package.
+struct PackageLogs {
+  std::vector<std::string> load;  // the load logs' texts, in kLoadLogs order; none for an origin package
+  std::string version;
+  std::string failure;  // why one could not be fetched
+};
+
 // What the file tasks of one run share.
 struct DownloadRun {
   AssetComponent::UpdateRun info;
@@ -58,6 +65,10 @@ struct DownloadRun {
   std::deque<std::shared_ptr<PendingStore>> stores;
   int storeTick = 0;  // the bundle manager's tick that records the stores, while some are pending
   bool ended = false;
+  // The package logs, fetched while the last files are stored and committed once every file is recorded.
+  std::vector<PackageLogs> logs;  // in the order of PackageNeedUpdateBundlesInfos
+  int logFetches = 0;             // running
+  bool filesDone = false;
   // The transfers running, so that a run that ends early stops them.
   std::vector<std::weak_ptr<Engine::WebRequest>> requests;
 };
@@ -160,16 +171,20 @@ int32_t SpeedSample(size_t bytes, double seconds) {
   return static_cast<int32_t>(std::clamp(speed, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
-void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex);
+void FetchLogs(const std::shared_ptr<DownloadRun>& run);
+void CommitWhenReady(const std::shared_ptr<DownloadRun>& run);
 
 void FinishFiles(const std::shared_ptr<DownloadRun>& run) {
   run->info->FinishUpdate = true;
   run->info->CloseCrcWriters();
-  StoreLogs(run, 0);
+  run->filesDone = true;
+  CommitWhenReady(run);
 }
 
-// Every transfer has ended: the last stores, then the logs.
+// Every transfer has ended: the logs are fetched while the last files are stored; they are committed once
+// every file is recorded.
 void FilesDone(const std::shared_ptr<DownloadRun>& run) {
+  FetchLogs(run);
   SettleStores(*run);
   if (const std::string failed = RecordStores(*run); !failed.empty())
     return FailRun(run, "更新文件写入失败: " + failed);
@@ -275,18 +290,8 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
 
 constexpr std::array<std::string_view, 3> kLoadLogs = {kFileLogsName, kDependLogsName, kGroupLogsName};
 
-using FetchedLogs = std::shared_ptr<std::vector<std::string>>;  // the load logs' texts, in kLoadLogs order
-
-// The package's logs go in together (the update's commit point), the version log with them.
-void StoreVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched,
-                     const std::string& text) {
-  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
-  std::vector<CommittedLog> logs;
-  // Stored as fetched with one line break, as the device's copies always were.
-  for (size_t i = 0; i < fetched->size(); ++i) logs.push_back({std::string(kLoadLogs[i]), (*fetched)[i] + "\n"});
-  logs.push_back({std::string(kVersionLogsName), text + "\n"});
-  CommitLogs(WritablePackageFolder(package).Path, logs);
-  StoreLogs(run, packageIndex + 1);
+const std::string& PackageAt(const DownloadRun& run, size_t index) {
+  return (run.info->PackageNeedUpdateBundlesInfos.begin() + index)->first;
 }
 
 template <class F>
@@ -299,68 +304,91 @@ void GuardedLogStep(const std::shared_ptr<DownloadRun>& run, F&& body) {
   }
 }
 
-// The version log last: the one the check compared against (or, for a record the check did not fill, the
-// server's current one, signature checked as in the check).
-void FetchVersionLog(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched) {
-  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
-  if (const std::string* checked = run->info->PackageRemoteVersionLog.Find(package)) {
-    StoreVersionLog(run, packageIndex, fetched, *checked);
-    return;
+// One fetch of a package's logs ended; the text goes where `store` says (a failure is kept until the
+// commit, which comes after the files).
+template <class Text>
+void LogFetched(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const std::optional<Text>& text,
+                const std::function<void(PackageLogs&, std::string)>& store) {
+  --run->logFetches;
+  if (run->ended) return;
+  PackageLogs& logs = run->logs[packageIndex];
+  if (!text) {
+    if (logs.failure.empty()) logs.failure = "获取Log表失败, PackageName: " + PackageAt(*run, packageIndex);
+  } else {
+    store(logs, std::string(text->begin(), text->end()));
   }
-  AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
-      [run, packageIndex, package, fetched](const LoadTask<std::optional<std::string>>& log) {
-        GuardedLogStep(run, [&] {
-          if (run->ended) return;
-          if (!log.Result()) return FailRun(run, "获取Log表失败, PackageName: " + package);
-          StoreVersionLog(run, packageIndex, fetched, *log.Result());
-        });
-      });
+  CommitWhenReady(run);
 }
 
-// The three load logs, one after the other, then the version log.
-void FetchLoadLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, const FetchedLogs& fetched) {
-  const std::string& package = (run->info->PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
-  if (fetched->size() == kLoadLogs.size()) {
-    FetchVersionLog(run, packageIndex, fetched);
-    return;
-  }
-  const std::string url = RemotePackageLogUrl(package, kLoadLogs[fetched->size()]).Path;
-  DownloadBundleHelper::Expect expect;
-  if (const FileHashes* hashes = run->info->PackageFileHashes.Find(package)) {
-    const auto listed = hashes->find(kLoadLogs[fetched->size()]);
-    expect.check = ExpectSha256(listed != hashes->end() ? listed->second : std::string("not listed"));
-  }
-  DownloadBundleHelper::DownloadDataByUrl(
-      url, std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
-      .OnCompleted([run, packageIndex, package, fetched](const LoadTask<DownloadBundleHelper::Result>& log) {
-        GuardedLogStep(run, [&] {
-          if (run->ended) return;
-          const DownloadBundleHelper::Result& bytes = log.Result();
-          if (!bytes) return FailRun(run, "获取Log表失败, PackageName: " + package);
-          fetched->emplace_back(bytes->begin(), bytes->end());
-          FetchLoadLogs(run, packageIndex, fetched);
+// The three load logs (not for an origin package) and the version log: the one the check compared against
+// or, for a record the check did not fill, the server's current one, signature checked as in the check.
+// All at once, so that they arrive while the last files are stored.
+void FetchLogs(const std::shared_ptr<DownloadRun>& run) {
+  UpdateBundleDataInfo& info = *run->info;
+  run->logs.assign(info.PackageNeedUpdateBundlesInfos.size(), {});
+  for (size_t index = 0; index < run->logs.size(); ++index) {
+    const std::string& package = PackageAt(*run, index);
+    PackageLogs& logs = run->logs[index];
+    const PackageType* type = info.PackageToType.Find(package);
+    if (!type || *type != PackageType::Origin) {
+      logs.load.resize(kLoadLogs.size());
+      for (size_t k = 0; k < kLoadLogs.size(); ++k) {
+        DownloadBundleHelper::Expect expect;
+        if (const FileHashes* hashes = info.PackageFileHashes.Find(package)) {
+          const auto listed = hashes->find(kLoadLogs[k]);
+          expect.check = ExpectSha256(listed != hashes->end() ? listed->second : std::string("not listed"));
+        }
+        ++run->logFetches;
+        DownloadBundleHelper::DownloadDataByUrl(
+            RemotePackageLogUrl(package, kLoadLogs[k]).Path, std::move(expect),
+            [run] { return run->ended || run->info->Cancel; }, Track(run))
+            .OnCompleted([run, index, k](const LoadTask<DownloadBundleHelper::Result>& log) {
+              GuardedLogStep(run, [&] {
+                LogFetched(run, index, log.Result(),
+                           [k](PackageLogs& logs, std::string text) { logs.load[k] = std::move(text); });
+              });
+            });
+      }
+    }
+    if (const std::string* checked = info.PackageRemoteVersionLog.Find(package)) {
+      logs.version = *checked;
+      continue;
+    }
+    ++run->logFetches;
+    AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
+        [run, index](const LoadTask<std::optional<std::string>>& log) {
+          GuardedLogStep(run, [&] {
+            LogFetched(run, index, log.Result(),
+                       [](PackageLogs& logs, std::string text) { logs.version = std::move(text); });
+          });
         });
-      });
+  }
 }
 
-void StoreLogs(const std::shared_ptr<DownloadRun>& run, size_t packageIndex) {
+// The package's logs go in together (the update's commit point), the version log with them; packages in
+// order, a package whose logs could not be fetched ending the run.
+void CommitWhenReady(const std::shared_ptr<DownloadRun>& run) {
+  if (run->ended || !run->filesDone || run->logFetches > 0) return;
   UpdateBundleDataInfo& info = *run->info;
   if (info.Cancel) return EndRun(run, false);
-  if (packageIndex >= info.PackageNeedUpdateBundlesInfos.size()) {
-    info.SmoothProgress = 100;
-    info.UnregisterProgressTick();
-    info.RaiseDownLoadFinish();
-    AssetLogHelper::LogError("下载完成");
-    EndRun(run, true);
-    return;
+  for (size_t index = 0; index < run->logs.size(); ++index) {
+    const PackageLogs& fetched = run->logs[index];
+    if (!fetched.failure.empty()) return FailRun(run, fetched.failure);
+    GuardedLogStep(run, [&] {
+      std::vector<CommittedLog> logs;
+      // Stored as fetched with one line break, as the device's copies always were.
+      for (size_t k = 0; k < fetched.load.size(); ++k)
+        logs.push_back({std::string(kLoadLogs[k]), fetched.load[k] + "\n"});
+      logs.push_back({std::string(kVersionLogsName), fetched.version + "\n"});
+      CommitLogs(WritablePackageFolder(PackageAt(*run, index)).Path, logs);
+    });
+    if (run->ended) return;
   }
-  GuardedLogStep(run, [&] {
-    const std::string& package = (info.PackageNeedUpdateBundlesInfos.begin() + packageIndex)->first;
-    const PackageType* type = info.PackageToType.Find(package);
-    auto fetched = std::make_shared<std::vector<std::string>>();
-    if (type && *type == PackageType::Origin) return FetchVersionLog(run, packageIndex, fetched);
-    FetchLoadLogs(run, packageIndex, fetched);
-  });
+  info.SmoothProgress = 100;
+  info.UnregisterProgressTick();
+  info.RaiseDownLoadFinish();
+  AssetLogHelper::LogError("下载完成");
+  EndRun(run, true);
 }
 
 }  // namespace
@@ -414,6 +442,7 @@ LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
   });
   info->RegisterProgressTick();
   if (queued == 0) {  // only logs to repair
+    FetchLogs(run);
     FinishFiles(run);
     return run->done.Task();
   }
