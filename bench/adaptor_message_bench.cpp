@@ -2,8 +2,9 @@
 // thunk loop, in one run:
 //   BareThunkLoop       the floor: 10,000 managed components, each called through the cached thunk of its
 //                       OnWillRenderObject (the domain entered once for the loop)
-//   AdaptorDelivery     the same message delivered by name to the 10,000 adaptor components that host them
-//                       (Component::ReceiveMessage, as the engine delivers it): name lookup, cached method, thunk
+//   AdaptorDelivery     the same message delivered by name to the 10,000 adaptor components that host them, in
+//                       one engine delivery (Engine::DeliverMessage, as SendMessage delivers it): the name
+//                       resolved once, each adaptor's cached method, the run handed to managed code in one call
 //   AdaptorMiss         the same delivery to 10,000 adaptors whose class lacks the message: the remembered miss
 // and prints the overhead ratio (fastest and median of 15 repetitions each, run interleaved). C++ heap
 // allocations (operator new) are counted over whole frames after warm-up. The component is
@@ -30,6 +31,7 @@
 #include "engine/clock.h"
 #include "engine/engine_state.h"
 #include "engine/frame_loop.h"
+#include "engine/message_delivery.h"
 #include "engine/scene_object.h"
 #include "runtime/call_scope.h"
 #include "runtime/class.h"
@@ -50,7 +52,7 @@ constexpr const char* kMessage = "OnWillRenderObject";
 struct Setup {
   std::unique_ptr<Domain> domain;
   std::vector<GcHandle> components;
-  std::vector<Adaptor*> adaptors, silent;
+  std::vector<Engine::Component*> adaptors, silent;
   Thunk<void()> message;
 };
 Setup* g_setup = nullptr;
@@ -59,9 +61,9 @@ void BareFrame() {
   ManagedCallScope scope(*g_setup->domain);
   for (const GcHandle& component : g_setup->components) g_setup->message(component.Target());
 }
-void DeliveryFrame(const std::vector<Adaptor*>& adaptors) {
+void DeliveryFrame(const std::vector<Engine::Component*>& adaptors) {
   ManagedCallScope scope(*g_setup->domain);
-  for (Adaptor* adaptor : adaptors) adaptor->ReceiveMessage(kMessage, {});
+  Engine::DeliverMessage(adaptors, kMessage, {});
 }
 
 void BM_BareThunkLoop(benchmark::State& state) {

@@ -5,7 +5,9 @@
 #include "bridge/adaptor_support.h"
 #include "core/life_cycle.h"
 #include "engine/exception.h"
+#include "engine/pass_changes.h"
 #include "engine/scene_object.h"
+#include "managed/glue/managed_batch.h"
 #include "managed/glue/managed_life_cycle.h"
 #include "runtime/class.h"
 #include "runtime/domain.h"
@@ -16,6 +18,9 @@
 namespace Kavra::Core {
 
 namespace {
+
+// Whose numbers a MessageRequest's `resolved` holds: the engine messages'.
+constexpr char kEngineMessageNumbers = 0;
 
 HotAdaptorShape::RenderStandIns& StandIns() {
   static HotAdaptorShape::RenderStandIns standIns;
@@ -70,9 +75,10 @@ Runtime::Arg ToArg(const Runtime::Domain& domain, EngineMessageArg kind, const s
 
 void HotAdaptorShape::SetRenderStandIns(RenderStandIns standIns) { StandIns() = std::move(standIns); }
 
-HotAdaptorShape::~HotAdaptorShape() = default;
+HotAdaptorShape::~HotAdaptorShape() { ForgetBatch(); }
 
 void HotAdaptorShape::Bind(Engine::Component& host, Runtime::Domain* domain, Runtime::ObjectRef instance) {
+  ForgetBatch();
   if (domain == nullptr || instance.IsNull()) {
     Release(true);
     return;
@@ -132,6 +138,7 @@ void HotAdaptorShape::OnDestroyed() {
 }
 
 void HotAdaptorShape::MarkDestroyed() {
+  ForgetBatch();
   Retire();
   instance_.Reset();
 }
@@ -193,7 +200,54 @@ const HotAdaptorShape::Found* HotAdaptorShape::Lookup(EngineMessage message) {
   return &found_.back();
 }
 
+// The same steps as Deliver, up to the call.
+Engine::MessageBatchEntry HotAdaptorShape::BatchEntry(Engine::MessageRequest& request) {
+  static constexpr Engine::MessageBatchEntry kIgnores{.ignores = true};
+  if (request.resolvedBy != &kEngineMessageNumbers) {
+    std::optional<EngineMessage> message = FindEngineMessage(request.method);
+    request.resolvedBy = &kEngineMessageNumbers;
+    request.resolved = message ? static_cast<int32_t>(*message) : -1;
+  }
+  if (request.resolved < 0) return kIgnores;
+  const auto message = static_cast<EngineMessage>(request.resolved);
+  if (message == EngineMessage::OnRenderImage) return {};  // the camera's copy
+  if (message == EngineMessage::OnEnable && !awaked) return kIgnores;
+  if (!instance_.IsHeld()) return kIgnores;
+  const Found* found = Lookup(message);
+  if (found == nullptr) return message == EngineMessage::OnAnimatorMove ? Engine::MessageBatchEntry{} : kIgnores;
+  // A message with arguments (or one that wants them and fails) goes alone, as does a method with a result.
+  if (message == EngineMessage::OnEnable || !request.args.empty() || InfoOf(message).paramCount != 0 ||
+      !found->thunk.IsBound())
+    return {};
+  Found& kept = found_[slots_[static_cast<std::size_t>(message)]];
+  if (kept.number == kNoNumber) {
+    kept.number = kUnbatched;
+    Runtime::ObjectRef self = instance_.Target();
+    if (!batch_ && !self.IsNull()) batch_ = Facade::ManagedBatch::Of(kept.method->Owner().Owner());
+    if (batch_ && !self.IsNull()) {
+      const int32_t number = batch_->AddMethod(self, *kept.method);
+      if (number >= 0) kept.number = number;
+    }
+  }
+  if (kept.number < 0) return {};
+  return {batch_.get(), kept.number};
+}
+
+void HotAdaptorShape::ForgetBatch() {
+  bool held = false;
+  for (Found& found : found_) {
+    if (found.number >= 0) {
+      batch_->Release(found.number);
+      held = true;
+    }
+    found.number = kNoNumber;
+  }
+  batch_.reset();
+  if (held) Engine::PassChanges::Note();
+}
+
 void HotAdaptorShape::ForgetLookups() {
+  ForgetBatch();
   slots_.fill(kNotLookedUp);
   found_.clear();
 }

@@ -18,7 +18,11 @@
 // Messages: each managed method is looked up once per adaptor (a miss is remembered); a message the class
 // lacks costs a flag test. Argument-less messages call through a cached thunk and allocate nothing.
 // "OnEnable" is forwarded only once awake. A managed failure leaves the call as Runtime::ManagedException
-// (the engine logs what escapes its callbacks).
+// (the engine logs what escapes its callbacks). An argument-less message that reaches a void method of the class
+// also goes, in a delivery to many components (engine/message_delivery.h), with the other adaptors' of the same
+// domain in one managed call: the method and the object are kept under a number in the domain's batch (the
+// dispatcher's, managed/glue/managed_batch.h) until the binding changes, which counts as an Engine::PassChanges
+// change so that a run under way looks again at what follows.
 //
 // Destruction: the repeating entries leave the dispatcher, then the managed "OnDestroy" runs, then the object
 // is dropped. Creation, enable and start entries still pending never run for a destroyed adaptor.
@@ -29,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +43,12 @@
 #include "bridge/managed_binding.h"
 #include "core/hot_adaptor.h"
 #include "engine/component.h"
+#include "engine/message_delivery.h"
 #include "runtime/thunk.h"
+
+namespace Kavra::Facade {
+class ManagedBatch;
+}
 
 namespace Kavra::Core {
 
@@ -77,6 +87,10 @@ class HotAdaptorShape : public ManagedBinding {
   // the root motion of "OnAnimatorMove" stood in.
   bool Receive(Engine::Component& host, std::string_view method, Engine::MessageArgs args);
   bool Deliver(Engine::Component& host, EngineMessage message, Engine::MessageArgs args);
+  // Where `request` goes with other adaptors' in one managed call (an argument-less message that reaches a void
+  // method); that Receive would do nothing with it (no such message, none bound, a remembered miss); or none,
+  // for delivery on its own (a message with arguments or rules of its own, a method with a result, no batch).
+  Engine::MessageBatchEntry BatchEntry(Engine::MessageRequest& request);
 
   // The managed object's text; the class's full name when its "ToString" is the runtime's own or the request
   // re-enters; none when unbound (the host's engine text then).
@@ -97,7 +111,10 @@ class HotAdaptorShape : public ManagedBinding {
   struct Found {
     const Runtime::Method* method = nullptr;
     Runtime::Thunk<void()> thunk;  // bound for a parameterless void method
+    int32_t number = kNoNumber;    // with the object, in batch_; kUnbatched when it cannot be kept there
   };
+  static constexpr int32_t kNoNumber = -1;
+  static constexpr int32_t kUnbatched = -2;
   static constexpr uint8_t kNotLookedUp = 0xFF;
   static constexpr uint8_t kMissing = 0xFE;
 
@@ -108,12 +125,15 @@ class HotAdaptorShape : public ManagedBinding {
   void Awoken(Engine::Component& host, LifeCycleMgr& dispatcher, Runtime::ObjectRef self) override;
   void MarkDestroyed();
   void ForgetLookups();
+  // The numbers in the batch go (the binding changes).
+  void ForgetBatch();
   Engine::SceneObject& HostObject(Engine::Component& host) const { return objectOf_ ? objectOf_(host) : host.Owner(); }
 
   // What a delivery reads first, right after the binding's object and class: per message whether it was
   // looked up and where its method is (a miss costs this one byte).
   std::array<uint8_t, kEngineMessageCount> slots_;
   std::vector<Found> found_;
+  std::shared_ptr<Facade::ManagedBatch> batch_;
   bool isCamera_ = false;
   bool hasChecked_ = false;
   EntryGate gate_;
@@ -136,6 +156,12 @@ class HotAdaptorComponent : public Base, public IHotAdaptor {
 
   bool ReceiveMessage(std::string_view method, Engine::MessageArgs args) override {
     return shape_.Receive(*this, method, args) || Base::ReceiveMessage(method, args);
+  }
+  // Only messages the shape handles go in a batch: the base's own ReceiveMessage is not asked then either.
+  Engine::MessageBatchEntry BatchEntryFor(Engine::MessageRequest& request) override {
+    Engine::MessageBatchEntry entry = shape_.BatchEntry(request);
+    if (entry.ignores && Engine::kAnswersMessages<Base>) return {};  // the base may answer it
+    return entry;
   }
   std::string ToString() const override {
     std::optional<std::string> text = shape_.ToString();

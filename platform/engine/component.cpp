@@ -140,6 +140,7 @@ bool Component::IsInvoking(std::string_view method) const {
 // --- Messages ---------------------------------------------------------------------------------------------
 
 bool Component::ReceiveMessage(std::string_view, MessageArgs) { return false; }
+MessageBatchEntry Component::BatchEntryFor(MessageRequest&) { return {}; }
 
 bool Component::SendMessage(std::string_view method, MessageReceiver receiver) {
   return owner_->SendMessage(method, receiver);

@@ -26,9 +26,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/message.h"
+#include "engine/message_delivery.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -109,6 +111,12 @@ class Component : public Object {
   // The named-method hook: handle `method` with `args` and return true, or return false when this component
   // has no such method. Must not allocate on the hot path; compare the name and go.
   virtual bool ReceiveMessage(std::string_view method, MessageArgs args);
+  // Whether this component's answer to `request` can go with other components' in one batch
+  // (engine/message_delivery.h), and under which number, or whether it ignores the message; none (the default)
+  // to receive it on its own. A component that names a batch handles the message there exactly as
+  // ReceiveMessage would, with true as its result. Must not run the message's handler or change anything a
+  // receiver can see. A class that overrides ReceiveMessage below one that overrides this overrides this too.
+  virtual MessageBatchEntry BatchEntryFor(MessageRequest& request);
 
   // --- Cloning -----------------------------------------------------------------------------------------
   // A copy of this component's settings for a cloned object, or null when the type cannot be copied (the
@@ -156,6 +164,11 @@ class Component : public Object {
   uint32_t routineCount_ = 0;
   uint32_t invokeCount_ = 0;
 };
+
+// Whether components of type T answer messages with a ReceiveMessage of their own (T's or a base's).
+template <class T>
+inline constexpr bool kAnswersMessages =
+    !std::is_same_v<decltype(&T::ReceiveMessage), bool (Component::*)(std::string_view, MessageArgs)>;
 
 // Gives T a Clone() made with T's copy constructor.
 template <class T, class Base = Component>

@@ -6,6 +6,7 @@
 #include "engine/engine_state.h"
 #include "engine/guarded_call.h"
 #include "engine/log.h"
+#include "engine/message_delivery.h"
 #include "engine/pass_changes.h"
 #include "engine/scratch.h"
 
@@ -301,17 +302,7 @@ bool SceneObject::Deliver(Spread spread, std::string_view method, MessageArgs ar
       break;
     }
   }
-  bool handled = false;
-  CallbackScope scope;
-  for (Component* c : *targets) {
-    if (c->IsBeingDestroyed()) continue;
-    try {
-      handled = c->ReceiveMessage(method, args) || handled;
-    } catch (...) {
-      handled = true;  // it was being handled when it failed
-      LogCallbackFailure(c);
-    }
-  }
+  const bool handled = DeliverMessage(*targets, method, args);
   if (!handled && receiver == MessageReceiver::Required)
     Debug::LogError("SendMessage " + std::string(method) + " has no receiver!", this);
   return handled;

@@ -22,6 +22,9 @@ class Transform : public Clonable<Transform> {
  public:
   Transform();
 
+  // A transform answers no message (a kind of transform that does says so here too).
+  MessageBatchEntry BatchEntryFor(MessageRequest&) override { return {.ignores = true}; }
+
   // --- Local values (relative to the parent) -----------------------------------------------------------
   Vector3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 position) { localPosition_ = position; }

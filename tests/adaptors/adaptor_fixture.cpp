@@ -27,10 +27,19 @@ int32_t RepeatingEntries() {
   return static_cast<int32_t>(counts.fixedUpdate + counts.update + counts.lateUpdate);
 }
 
+std::function<void(const std::string&)>& HeardListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+void Heard(std::string what) {
+  if (HeardListener()) HeardListener()(what);
+}
+
 class RuntimeEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    Runtime::Icalls().Add("HotUpdateScripts.Native", {Runtime::Icall<&RepeatingEntries>("RepeatingEntries")});
+    Runtime::Icalls().Add("HotUpdateScripts.Native",
+                          {Runtime::Icall<&RepeatingEntries>("RepeatingEntries"), Runtime::Icall<&Heard>("Heard")});
     Kavra::Startup::StartHost(KAVRA_MANAGED_DIR);
   }
 };
@@ -63,16 +72,24 @@ void AdaptorTest::SetUp() {
   Engine::Application::SetPlaying(true);
   RegisterAdaptors();
   Core::AddBridgeAdaptorFactories();
-  domain = Runtime::Domain::Create("adaptors");
-  domain->LoadAssembly(FixtureImage(), FixtureSymbols());
-  Core::LoadInterpreter::InitializeInterpreter(*domain);
+  domain = LoadFixtureDomain("adaptors");
   Core::LifeCycleMgr::Initialize();
   mgr = Core::LifeCycleMgr::Instance();
   ASSERT_NE(mgr, nullptr);
   Take();
 }
 
+std::unique_ptr<Runtime::Domain> AdaptorTest::LoadFixtureDomain(const std::string& name) {
+  std::unique_ptr<Runtime::Domain> loaded = Runtime::Domain::Create(name);
+  loaded->LoadAssembly(FixtureImage(), FixtureSymbols());
+  Core::LoadInterpreter::InitializeInterpreter(*loaded);
+  return loaded;
+}
+
+void AdaptorTest::OnHeard(std::function<void(const std::string&)> listener) { HeardListener() = std::move(listener); }
+
 void AdaptorTest::TearDown() {
+  HeardListener() = nullptr;
   EngineTest::TearDown();  // adaptors call managed code as they go
   if (domain->IsLoaded()) Core::Registrations::Forget(*domain);
   domain.reset();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ class AdaptorTest : public Engine::Testing::EngineTest {
     return adaptor;
   }
 
+  // Another domain with the fixture loaded and registered, as `domain`.
+  static std::unique_ptr<Runtime::Domain> LoadFixtureDomain(const std::string& name);
+  // Called with what the fixture's classes tell through Native.Heard, as they run.
+  static void OnHeard(std::function<void(const std::string&)> listener);
   // What the fixture's classes recorded since the last call.
   Lines Take() const;
   // One frame of 0.02 s (one physics step), and what ran in it.
