@@ -1,8 +1,10 @@
 #include "content/log_commit.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "content/content_errors.h"
 #include "content/durable_file.h"
@@ -127,12 +129,21 @@ size_t LogCommitSteps(size_t logs) { return logs + 1 + logs + 1 + 1 + 1; }
 void CommitLogs(const fs::path& folder, const std::vector<CommittedLog>& logs, size_t steps) {
   size_t done = 0;
   auto step = [&] { return done++ < steps; };
+  std::vector<fs::path> staged;
   for (const CommittedLog& log : logs) {
     if (!step()) return;
-    Engine::WriteFileAtomic(Staged(folder, log.name), log.text);
+    staged.push_back(Staged(folder, log.name));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(log.text.data());
+    if (const std::string error = WriteWholeFile(staged.back(), {bytes, log.text.size()}); !error.empty())
+      throw IOError("cannot write \"" + staged.back().string() + "\": " + error);
   }
   const std::string record = FormatRecord(logs);
   if (!step()) return;
+  // The staged logs are durable, together, before the marker makes them count.
+  const std::vector<std::string> flushed = FlushFiles(staged);
+  for (size_t i = 0; i < staged.size(); ++i)
+    if (!flushed[i].empty()) throw IOError("cannot flush \"" + staged[i].string() + "\": " + flushed[i]);
+  Flush(folder);
   Engine::WriteFileAtomic(folder / kLogCommitName, record);
   for (const CommittedLog& log : logs) {
     if (!step()) return;

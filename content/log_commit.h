@@ -1,9 +1,9 @@
 #pragma once
 // The one commit point of an update: the package's new logs are written aside, then moved in together.
 //
-//   1. each log is written to "<name>.kavra-new" and flushed;
-//   2. the marker "LogCommit.txt" (one line "name|size|sha256" per log) is written atomically: from here on
-//      the commit counts as made;
+//   1. each log is written to "<name>.kavra-new";
+//   2. the staged logs and the folder are flushed, together, and the marker "LogCommit.txt" (one line
+//      "name|size|sha256" per log) is written atomically: from here on the commit counts as made;
 //   3. each staged log is renamed over its name, and the folder is flushed;
 //   4. the record "LogHashes.txt" (the marker's lines) is written atomically and the marker is removed.
 // A start that finds the marker completes steps 3 and 4 (RecoverLogCommit); one that finds staged logs

@@ -86,27 +86,35 @@ TEST_F(UpdateCommitTest, AFailedLogFetchLeavesTheOldLogsAndTheNextStartCompletes
 }
 
 // A crash after each operation of the commit: the logs in use are one version's, never a mix, and the next
-// start ends with version 2's logs and assets.
+// start ends with version 2's logs and assets. While the logs are staged a crash may also cut the last one
+// short (they are written in place, not atomically).
 TEST_F(UpdateCommitTest, ACrashAtEveryStepOfTheCommitHealsOnTheNextStart) {
   PublishTwoVersions();
   const FolderState before = OutsideDataFolder();
   const size_t steps = Vessa::LogCommitSteps(std::size(kLoadLogs));
-  for (size_t step = 0; step <= steps; ++step) {
-    SCOPED_TRACE("crash after step " + std::to_string(step));
-    std::filesystem::remove_all(Writable());
-    FilesWithoutLogs();
-    Vessa::CommitLogs(Writable(), ServedLogs(), step);
-    const bool marked = std::filesystem::exists(Writable("LogCommit.txt"));
-    // Before the marker the old logs are the ones in use; once it is there the next start moves the rest in.
-    if (!marked) {
-      EXPECT_NE(LogsInUse(), 0);
+  for (size_t step = 0; step <= steps; ++step)
+    for (bool cut : {false, true}) {
+      if (cut && (step == 0 || step > std::size(kLoadLogs))) continue;
+      SCOPED_TRACE("crash after step " + std::to_string(step) + (cut ? ", the last staged log cut short" : ""));
+      std::filesystem::remove_all(Writable());
+      FilesWithoutLogs();
+      Vessa::CommitLogs(Writable(), ServedLogs(), step);
+      if (cut) {
+        const std::filesystem::path staged = Writable(std::string(kLoadLogs[step - 1]) + ".kavra-new");
+        ASSERT_TRUE(std::filesystem::exists(staged));
+        std::filesystem::resize_file(staged, std::filesystem::file_size(staged) / 2);
+      }
+      const bool marked = std::filesystem::exists(Writable("LogCommit.txt"));
+      // Before the marker the old logs are the ones in use; once it is there the next start moves the rest in.
+      if (!marked) {
+        EXPECT_NE(LogsInUse(), 0);
+      }
+      NextStartCompletes();
+      for (const auto& entry : std::filesystem::directory_iterator(Writable())) {
+        EXPECT_FALSE(entry.path().string().ends_with(".kavra-new")) << entry.path();
+        EXPECT_NE(entry.path().filename(), "LogCommit.txt");
+      }
     }
-    NextStartCompletes();
-    for (const auto& entry : std::filesystem::directory_iterator(Writable())) {
-      EXPECT_FALSE(entry.path().string().ends_with(".kavra-new")) << entry.path();
-      EXPECT_NE(entry.path().filename(), "LogCommit.txt");
-    }
-  }
   ExpectNothingWrittenOutsideDataFolder(before);
 }
 
