@@ -60,7 +60,12 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
     }
     instance = type->New();  // constructed once bound, so the constructor sees its scene object
   } else {
-    instance = type->Instantiate();
+    if (const Runtime::Method* constructor = facts.constructor) {  // what Instantiate does, found once
+      instance = type->New();
+      constructor->InvokeNonVirtual(instance, {});
+    } else {
+      instance = type->Instantiate();
+    }
     auto plain = std::make_unique<DO_NOT_USE::ClassBindPlainAdapter::Adaptor>();
     plain->isKBehaviour = facts.isKBehaviour;
     made = std::move(plain);

@@ -28,7 +28,6 @@ ClassBindCache::Scope::~Scope() {
 void ClassBindCache::Use(const Runtime::Domain& domain) {
   if (domain_ == &domain && domainId_ == domain.Id()) return;
   classes_.clear();
-  core_.clear();
   domain_ = &domain;
   domainId_ = domain.Id();
 }
@@ -49,9 +48,9 @@ const ClassBindCache::Facts& ClassBindCache::FactsOf(const Runtime::Class& type)
   Facts& facts = info.facts;
   const Runtime::HostCache& cache = type.Owner().Cache();
   facts.isComponent = cache.scriptComponent != nullptr && cache.scriptComponent->IsAssignableFrom(type);
+  facts.constructor = type.FindOwnMethod(".ctor", 0);
   if (facts.isComponent) {
     facts.nativeBase = NativeBaseOf(type);
-    facts.constructor = type.FindOwnMethod(".ctor", 0);
   } else {
     facts.isKBehaviour = Tools::IsKBehaviourType(type);
     if (facts.isKBehaviour) facts.sceneObject = type.FindField("_sceneObject");
@@ -61,7 +60,11 @@ const ClassBindCache::Facts& ClassBindCache::FactsOf(const Runtime::Class& type)
 }
 
 ClassBindCache::Member& ClassBindCache::MemberOf(const Runtime::Class& type, std::string_view name, size_t position) {
-  std::deque<Member>& members = infos_[&type].members;
+  if (lastType_ != &type) {
+    lastInfo_ = &infos_[&type];  // elements of the map stay where they are
+    lastType_ = &type;
+  }
+  std::deque<Member>& members = lastInfo_->members;
   if (position < members.size() && members[position].name == name) return members[position];
   for (Member& member : members)
     if (member.name == name) return member;
@@ -72,18 +75,10 @@ ClassBindCache::Member& ClassBindCache::MemberOf(const Runtime::Class& type, std
 const Runtime::Class* ClassBindCache::TypeOf(const Runtime::Domain& domain, Member& member) {
   if (!member.typeLooked) {
     member.type = ClassBindMembers::ClassNamed(domain, member.member.typeName);
+    if (member.type != nullptr) member.primitive = Tools::PrimitiveOf(member.type->FullName());
     member.typeLooked = true;
   }
   return member.type;
-}
-
-const Runtime::Class* ClassBindCache::CoreClass(const Runtime::Domain& domain, std::string_view name) {
-  Use(domain);
-  for (const auto& [known, type] : core_)
-    if (known == name) return type;
-  const Runtime::Class* type = domain.CoreClass(name);
-  core_.emplace_back(std::string(name), type);
-  return type;
 }
 
 }  // namespace Kavra::Core

@@ -1,7 +1,7 @@
 #pragma once
 // ClassBindCache: what class binding looks up once per class instead of once per entry: the classes by the
-// names entries give, each class's creation facts, its members with their types, and the core classes the
-// value conversions use. Only class metadata is kept, which does not change while its domain is loaded;
+// names entries give, each class's creation facts, and its members with their types and how a stored number
+// is parsed for each. Only class metadata is kept, which does not change while its domain is loaded;
 // registrations and scene state are still read per entry.
 //
 // One cache is current for a binding run (ClassBindMgr's passes); an operation called outside a run makes
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bridge/class_bind_members.h"
+#include "core/tools.h"
 
 namespace Runtime {
 class Class;
@@ -55,14 +56,15 @@ class ClassBindCache {
     const Runtime::Class* nativeBase = nullptr;    // of a component: the facade class it derives from
     bool isKBehaviour = false;                     // of a plain class
     const Runtime::Field* sceneObject = nullptr;   // of a KBehaviour: its `_sceneObject`
-    const Runtime::Method* constructor = nullptr;  // of a component: its own parameterless constructor
+    const Runtime::Method* constructor = nullptr;  // its own parameterless constructor
   };
 
   struct Member {
     std::string name;
     ClassBindMembers::Member member;
     bool typeLooked = false;
-    const Runtime::Class* type = nullptr;  // ClassBindMembers::ClassNamed of the member's type
+    const Runtime::Class* type = nullptr;                 // ClassBindMembers::ClassNamed of the member's type
+    Tools::Primitive primitive = Tools::Primitive::None;  // what a stored number is parsed as, with `type`
   };
 
   // The entry's class in `domain` (ClassData::GetClassTypeName); null when none.
@@ -74,8 +76,6 @@ class ClassBindCache {
   Member& MemberOf(const Runtime::Class& type, std::string_view name, size_t position);
   // The class of the member's type in `domain` (ClassBindMembers::ClassNamed), looked up on first use.
   static const Runtime::Class* TypeOf(const Runtime::Domain& domain, Member& member);
-  // The core library's class `name` (one of a few fixed names); null when none.
-  const Runtime::Class* CoreClass(const Runtime::Domain& domain, std::string_view name);
 
  private:
   // Forgets the names resolved in another domain than `domain`.
@@ -92,7 +92,9 @@ class ClassBindCache {
   int32_t domainId_ = 0;
   std::unordered_map<std::string, Runtime::Class*> classes_;
   std::unordered_map<const Runtime::Class*, ClassInfo> infos_;
-  std::vector<std::pair<std::string, const Runtime::Class*>> core_;
+  // The class asked about last and its entry: an entry's values ask about one class in a row.
+  const Runtime::Class* lastType_ = nullptr;
+  ClassInfo* lastInfo_ = nullptr;
 };
 
 }  // namespace Kavra::Core

@@ -65,11 +65,6 @@ bool Write(const Target& target, ClassField& field, size_t position) {
   const Runtime::Domain& domain = target.type.Owner();
   // Only some kinds need the member's class; it is looked up once per class and member.
   auto memberType = [&]() -> const Runtime::Class* { return ClassBindCache::TypeOf(domain, cached); };
-  auto core = [&](std::string_view name) -> const Runtime::Class& {
-    const Runtime::Class* type = target.cache.CoreClass(domain, name);
-    if (type == nullptr) throw Engine::Exception::InvalidOperation("the core library has no " + std::string(name));
-    return *type;
-  };
 
   // A failed assignment is logged and skipped; the value still counts as converted.
   auto assign = [&](const Runtime::Arg& value) {
@@ -101,9 +96,12 @@ bool Write(const Target& target, ClassField& field, size_t position) {
     }
     switch (field.fieldType) {
       case FieldType::Number:
-        return assign(Tools::GetPrimitiveArgFromString(Require(memberType(), member), field.value));
-      case FieldType::String: return assign(Tools::GetPrimitiveArgFromString(core("System.String"), field.value));
-      case FieldType::Bool: return assign(Tools::GetPrimitiveArgFromString(core("System.Boolean"), field.value));
+        Require(memberType(), member);
+        return assign(Tools::GetPrimitiveArgFromString(cached.primitive, domain, field.value));
+      case FieldType::String:
+        return assign(Tools::GetPrimitiveArgFromString(Tools::Primitive::String, domain, field.value));
+      case FieldType::Bool:
+        return assign(Tools::GetPrimitiveArgFromString(Tools::Primitive::Boolean, domain, field.value));
       case FieldType::SceneObject: return assign(face(Tools::GetSceneObject(field.sceneObject.Get())));
       case FieldType::EngineComponent: {
         Engine::Object* object = field.sceneObject.Get();

@@ -15,6 +15,22 @@
 
 namespace Kavra::Core {
 
+void HostedObject::Hold(const ObjectKey& key) {
+  handle_ = Facade::ManagedHandle(key);
+  identity_ = handle_ != nullptr ? key.SharedIdentity() : nullptr;
+}
+
+void HostedObject::Reset() {
+  identity_.reset();
+  handle_ = nullptr;
+}
+
+Runtime::ObjectRef HostedObject::Target() const {
+  return handle_ != nullptr ? handle_->Target() : Runtime::ObjectRef();
+}
+
+bool HostedObject::IsHeld() const { return handle_ != nullptr && handle_->IsHeld(); }
+
 ManagedBinding::~ManagedBinding() {
   if (pending_) *pending_ = false;
 }
@@ -23,7 +39,8 @@ bool ManagedBinding::Hold(Runtime::Domain* domain, Runtime::ObjectRef instance) 
   const Runtime::Class& klass = domain->ClassOf(instance);
   if (pending_) *pending_ = false;
   pending_ = std::make_shared<bool>(true);
-  instance_ = Runtime::GcHandle::Strong(instance);
+  key_ = Facade::ManagedKey(instance);
+  instance_.Hold(key_);
   domain_ = domain;
   const bool changed = class_ != &klass;
   if (changed) {
@@ -31,7 +48,6 @@ bool ManagedBinding::Hold(Runtime::Domain* domain, Runtime::ObjectRef instance) 
     toStringGot_ = false;
   }
   class_ = &klass;
-  key_ = Facade::ManagedKey(instance);
   return changed;
 }
 

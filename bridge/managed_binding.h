@@ -2,11 +2,11 @@
 // ManagedBinding: what every adaptor of a managed object shares, the component adaptors (HotAdaptorShape) and
 // the plain-class host (ClassBindPlainAdapter) alike: the binding and the wake-up.
 //
-// Binding: Hold(domain, object) keeps the object under a strong GC handle with its class, domain and dispatcher
-// key; every re-binding, Release and destruction turns the previous binding's pending dispatcher work stale.
-// WakeUp(host) hands the dispatcher a once-task that waits until the adaptor's scene object (WakeObject) is
-// active in the hierarchy while playing, then invokes the class's "Awake" and lets the adaptor register its
-// entries (Awoken). Without a dispatcher the wake-up is logged once and must be retried
+// Binding: Hold(domain, object) keeps the object with its class, domain and dispatcher key, under the key's
+// strong GC handle; every re-binding, Release and destruction turns the previous binding's pending dispatcher
+// work stale. WakeUp(host) hands the dispatcher a once-task that waits until the adaptor's scene object
+// (WakeObject) is active in the hierarchy while playing, then invokes the class's "Awake" and lets the
+// adaptor register its entries (Awoken). Without a dispatcher the wake-up is logged once and must be retried
 // (WaitingForDispatcher); a destroyed host never wakes.
 //
 // The text form: RunToString runs the class's own "ToString" (looked up once per class) unless it is running.
@@ -33,6 +33,23 @@ class Method;
 namespace Kavra::Core {
 
 class LifeCycleMgr;
+
+// The hosted object, read through the strong handle its dispatcher key already holds (one GC root per
+// object, not two). Shares the key's identity, so it stays valid however the key is replaced.
+class HostedObject {
+ public:
+  // `key` must be a managed key (Facade::ManagedKey).
+  void Hold(const ObjectKey& key);
+  void Reset();
+  // @warning Keep the result on the stack.
+  Runtime::ObjectRef Target() const;
+  // While held and its domain is loaded.
+  bool IsHeld() const;
+
+ private:
+  std::shared_ptr<const ManagedIdentity> identity_;
+  const Runtime::GcHandle* handle_ = nullptr;  // owned by identity_
+};
 
 class ManagedBinding {
  public:
@@ -80,7 +97,7 @@ class ManagedBinding {
   // After "Awake" ran on `self`: the adaptor's entries with the dispatcher.
   virtual void Awoken(Engine::Component& host, LifeCycleMgr& dispatcher, Runtime::ObjectRef self) = 0;
 
-  Runtime::GcHandle instance_;
+  HostedObject instance_;
   const Runtime::Class* class_ = nullptr;
   Runtime::Domain* domain_ = nullptr;
   ObjectKey key_;

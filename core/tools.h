@@ -128,6 +128,26 @@ class Tools {
   // The same value unboxed, as a reflective store takes it (a decimal or a string stays its object; null for
   // any other type), so a stored text reaches a field without a box of its own.
   static Runtime::Arg GetPrimitiveArgFromString(const Runtime::Class& fieldType, std::string_view val);
+  // Which of those types a full type name is (None for any other), decided once for many texts of one type.
+  enum class Primitive : uint8_t {
+    None,
+    SByte,
+    Byte,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Single,
+    Double,
+    Decimal,
+    Boolean,
+    String
+  };
+  static Primitive PrimitiveOf(std::string_view typeFullName);
+  // GetPrimitiveArgFromString for a type of that kind in `domain`.
+  static Runtime::Arg GetPrimitiveArgFromString(Primitive kind, const Runtime::Domain& domain, std::string_view val);
   // The value for a field of fieldType taken from an engine object: a managed instance hosted on its scene
   // object (first adaptor whose instance is assignable), or an engine object (the scene object, its
   // transform, or its component of the registered type named by fieldType's name). Empty when nothing fits.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "core/hot_adaptor.h"
 #include "core/tools.h"
@@ -52,33 +53,36 @@ T ParseNumber(std::string_view text, std::string_view typeName) {
   return value;
 }
 
-// The primitive `name` stands for, parsed from `val` and handed to `make` as that C++ type (a decimal goes
-// as the managed object the support library parses); `none` for any other type.
+// The primitive `kind` parsed from `val` and handed to `make` as that C++ type (a decimal goes as the managed
+// object the support library parses); `none` for any other type.
 template <typename Make, typename None>
-auto ParsePrimitive(const Runtime::Domain& domain, const std::string& name, std::string_view val, Make make,
-                    None none) {
-  if (name == "System.SByte") return make(ParseNumber<int8_t>(val, "an SByte"));
-  if (name == "System.Byte") return make(ParseNumber<uint8_t>(val, "an unsigned byte"));
-  if (name == "System.Int16") return make(ParseNumber<int16_t>(val, "an Int16"));
-  if (name == "System.UInt16") return make(ParseNumber<uint16_t>(val, "a UInt16"));
-  if (name == "System.Int32") return make(ParseNumber<int32_t>(val, "an Int32"));
-  if (name == "System.UInt32") return make(ParseNumber<uint32_t>(val, "a UInt32"));
-  if (name == "System.Int64") return make(ParseNumber<int64_t>(val, "an Int64"));
-  if (name == "System.UInt64") return make(ParseNumber<uint64_t>(val, "a UInt64"));
-  if (name == "System.Single") return make(ParseNumber<float>(val, "a Single"));
-  if (name == "System.Double") return make(ParseNumber<double>(val, "a Double"));
-  if (name == "System.Decimal") {
-    const Runtime::Arg args[] = {Runtime::Arg(val)};
-    return make(ToolsLookup::CallSupport(domain, "ParseDecimal", args));
+auto ParsePrimitive(const Runtime::Domain& domain, Tools::Primitive kind, std::string_view val, Make make, None none) {
+  using P = Tools::Primitive;
+  switch (kind) {
+    case P::SByte: return make(ParseNumber<int8_t>(val, "an SByte"));
+    case P::Byte: return make(ParseNumber<uint8_t>(val, "an unsigned byte"));
+    case P::Int16: return make(ParseNumber<int16_t>(val, "an Int16"));
+    case P::UInt16: return make(ParseNumber<uint16_t>(val, "a UInt16"));
+    case P::Int32: return make(ParseNumber<int32_t>(val, "an Int32"));
+    case P::UInt32: return make(ParseNumber<uint32_t>(val, "a UInt32"));
+    case P::Int64: return make(ParseNumber<int64_t>(val, "an Int64"));
+    case P::UInt64: return make(ParseNumber<uint64_t>(val, "a UInt64"));
+    case P::Single: return make(ParseNumber<float>(val, "a Single"));
+    case P::Double: return make(ParseNumber<double>(val, "a Double"));
+    case P::Decimal: {
+      const Runtime::Arg args[] = {Runtime::Arg(val)};
+      return make(ToolsLookup::CallSupport(domain, "ParseDecimal", args));
+    }
+    case P::Boolean: {
+      bool value = val.size() == 4 && std::tolower(static_cast<unsigned char>(val[0])) == 't' &&
+                   std::tolower(static_cast<unsigned char>(val[1])) == 'r' &&
+                   std::tolower(static_cast<unsigned char>(val[2])) == 'u' &&
+                   std::tolower(static_cast<unsigned char>(val[3])) == 'e';
+      return make(value);
+    }
+    case P::String: return make(domain.NewString(val));
+    case P::None: break;
   }
-  if (name == "System.Boolean") {
-    bool value = val.size() == 4 && std::tolower(static_cast<unsigned char>(val[0])) == 't' &&
-                 std::tolower(static_cast<unsigned char>(val[1])) == 'r' &&
-                 std::tolower(static_cast<unsigned char>(val[2])) == 'u' &&
-                 std::tolower(static_cast<unsigned char>(val[3])) == 'e';
-    return make(value);
-  }
-  if (name == "System.String") return make(domain.NewString(val));
   return none();
 }
 
@@ -96,13 +100,30 @@ Runtime::ObjectRef Tools::GetPrimitiveFromString(const Runtime::Class& fieldType
       return Runtime::Marshal::Box(value);
     }
   };
-  return ParsePrimitive(domain, fieldType.FullName(), val, box, [] { return Runtime::ObjectRef(); });
+  return ParsePrimitive(domain, PrimitiveOf(fieldType.FullName()), val, box, [] { return Runtime::ObjectRef(); });
 }
 
 Runtime::Arg Tools::GetPrimitiveArgFromString(const Runtime::Class& fieldType, std::string_view val) {
+  return GetPrimitiveArgFromString(PrimitiveOf(fieldType.FullName()), fieldType.Owner(), val);
+}
+
+Tools::Primitive Tools::PrimitiveOf(std::string_view typeFullName) {
+  static constexpr std::pair<std::string_view, Primitive> kNames[] = {
+      {"System.SByte", Primitive::SByte},     {"System.Byte", Primitive::Byte},
+      {"System.Int16", Primitive::Int16},     {"System.UInt16", Primitive::UInt16},
+      {"System.Int32", Primitive::Int32},     {"System.UInt32", Primitive::UInt32},
+      {"System.Int64", Primitive::Int64},     {"System.UInt64", Primitive::UInt64},
+      {"System.Single", Primitive::Single},   {"System.Double", Primitive::Double},
+      {"System.Decimal", Primitive::Decimal}, {"System.Boolean", Primitive::Boolean},
+      {"System.String", Primitive::String}};
+  for (const auto& [name, kind] : kNames)
+    if (name == typeFullName) return kind;
+  return Primitive::None;
+}
+
+Runtime::Arg Tools::GetPrimitiveArgFromString(Primitive kind, const Runtime::Domain& domain, std::string_view val) {
   return ParsePrimitive(
-      fieldType.Owner(), fieldType.FullName(), val, [](auto value) { return Runtime::Arg(value); },
-      [] { return Runtime::Arg(nullptr); });
+      domain, kind, val, [](auto value) { return Runtime::Arg(value); }, [] { return Runtime::Arg(nullptr); });
 }
 
 Tools::SceneValue Tools::GetInstanceFromSceneObject(const Runtime::Class& fieldType, Engine::Object* object) {

@@ -46,7 +46,7 @@ SceneObjectResolver& Resolver() {
 class ManagedObject final : public Core::ManagedIdentity {
  public:
   explicit ManagedObject(ObjectRef object)
-      : handle_(GcHandle::Strong(object)), owner_(handle_.Owner()), className_(object.ClassName()) {}
+      : handle_(GcHandle::Strong(object)), owner_(handle_.Owner()), className_(owner_->ClassOf(object).FullName()) {}
 
   const GcHandle& Handle() const { return handle_; }
 
@@ -165,6 +165,11 @@ ManagedCallbackScope& CallbackScope() {
 Core::ObjectKey ManagedKey(ObjectRef object) {
   if (object.IsNull()) return {};
   return Core::ObjectKey::Managed(std::make_shared<ManagedObject>(object));
+}
+
+const GcHandle* ManagedHandle(const Core::ObjectKey& key) {
+  const auto* identity = dynamic_cast<const ManagedObject*>(key.Identity());
+  return identity != nullptr ? &identity->Handle() : nullptr;
 }
 
 Core::LifeCycleAction ManagedMethodAction(const Core::ObjectKey& instance, std::string_view methodName) {

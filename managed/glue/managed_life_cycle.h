@@ -2,6 +2,7 @@
 // Managed objects, methods and delegates as the life-cycle dispatcher's keys, work and tests.
 //
 //   ManagedKey               a managed object as an ObjectKey (the runtime's handle identity, never its address)
+//   ManagedHandle            the handle such a key holds its object by
 //   ManagedMethodAction      "invoke the method": a parameterless method of the object's class, by its thunk
 //   ManagedAction            a System.Action, by the thunk of its Invoke
 //   ManagedCondition         a System.Func<bool>, likewise
@@ -26,12 +27,16 @@ class SceneObject;
 }
 namespace Runtime {
 class Domain;
-}
+class GcHandle;
+}  // namespace Runtime
 
 namespace Kavra::Facade {
 
 // None for a null object.
 Core::ObjectKey ManagedKey(Runtime::ObjectRef object);
+// The strong handle a managed key holds its object by, for as long as the key (or a copy) lives; null for
+// any other key.
+const Runtime::GcHandle* ManagedHandle(const Core::ObjectKey& key);
 // `instance` must be a managed key. A null name, or a class without such a parameterless method, gives none
 // (an entry that runs nothing). Static methods are called without the object; a method that returns a value
 // is called reflectively and its value dropped.
