@@ -201,6 +201,57 @@ TEST_F(ClassBindValues, ABadValueIsLoggedAndSkippedAndTheRestBinds) {
   EXPECT_EQ(Events(), "Peer.Awake speed=0 ctor=1") << "the other components bound and woke";
 }
 
+// A stored number is parsed for the type of the member it goes to, decided once per member of a class: the
+// same texts land as each member's own type on one entry and fail with that type's message on another.
+TEST_F(ClassBindValues, NumbersAreParsedForEachMembersOwnType) {
+  struct Case {
+    const char* member;
+    const char* good;  // on "Good"
+    std::function<void(ObjectRef value)> check;
+    const char* bad;  // on "Bad"
+    std::string error;
+  };
+  const std::string tooLarge = "Value was either too large or too small for ";
+  const std::vector<Case> cases = {
+      {"a", "-7", [](ObjectRef v) { EXPECT_EQ(v.Unbox<int32_t>(), -7); }, "5000000000", tooLarge + "an Int32."},
+      {"b", "1.5", [](ObjectRef v) { EXPECT_EQ(v.Unbox<float>(), 1.5f); }, "1e40", tooLarge + "a Single."},
+      {"c", " -2.25e3 ", [](ObjectRef v) { EXPECT_EQ(v.Unbox<double>(), -2250.0); }, "1,5",
+       "Input string was not in a correct format."},
+      {"f", "5000000000", [](ObjectRef v) { EXPECT_EQ(v.Unbox<int64_t>(), 5000000000); }, "1.5",
+       "Input string was not in a correct format."},
+      {"d", "12", [](ObjectRef v) { EXPECT_EQ(v.Utf8(), "12"); }, nullptr, {}},
+      {"e", "TRUE", [](ObjectRef v) { EXPECT_TRUE(v.Unbox<bool>()); }, "yes", {}},
+      {"g", nullptr, {}, "1", "The field HotUpdateScripts.Binding.Tuned.g is a Engine.Vector2; got null."},
+  };
+  Json good = Json::array(), bad = Json::array();
+  auto number = [](const char* member, const char* text) {
+    return Json{{"fieldName", member}, {"fieldType", "Number"}, {"value", text}};
+  };
+  for (const Case& c : cases) {
+    if (c.good != nullptr) good.push_back(number(c.member, c.good));
+    if (c.bad != nullptr) bad.insert(bad.begin(), number(c.member, c.bad));  // members in another order
+  }
+  auto entry = [](Json fields) {
+    Json e = Entry("Tuned", std::move(fields));
+    return Json::array({e});
+  };
+  LoadScene("Numbers", Json::array({Bound("Good", entry(good)), Bound("Bad", entry(bad))}));
+  StartBinding();
+  auto instance = [](const char* object) { return Object(object).GetComponent<Plain>()->HotInstance(); };
+  Runtime::Class& type = Type("HotUpdateScripts.Binding.Tuned");
+  const std::string head = "自动绑定Bad出错：HotUpdateScripts.Binding.Tuned.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    if (c.check) c.check(type.FindField(c.member)->Get(instance("Good")));
+    if (!c.error.empty()) {
+      EXPECT_EQ(world.Count(head + c.member + "赋值出错：" + c.error + "，已跳过"), 1);
+    }
+  }
+  EXPECT_FALSE(type.FindField("e")->Get(instance("Bad")).Unbox<bool>()) << "any text but \"true\" is false";
+  EXPECT_EQ(world.Count("自动绑定Good出错"), 0) << world.Errors().front();
+  EXPECT_EQ(world.Errors().size(), 5u);
+}
+
 // Entries of one class share its member lookups within a run: members named in another order, a missing one,
 // a failing one and a path to a root whose name two roots share must still land on each entry's own instance,
 // with each entry's own object in its messages.
