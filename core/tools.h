@@ -172,6 +172,11 @@ class Tools {
   static bool MakeHotArray(const Runtime::Property& property, bool primitive, Runtime::GcHandle& result,
                            const std::vector<std::string>* pLst = nullptr,
                            const std::vector<Engine::Object*>* lst = nullptr);
+  // The same for a member whose declared type has the assembly-qualified name `fieldType`, through the
+  // runtime's reflection (a field's collection is made natively where that gives the same).
+  static bool MakeHotArrayOfType(const Runtime::Domain& domain, const std::string& fieldType, bool primitive,
+                                 Runtime::GcHandle& result, const std::vector<std::string>* pLst,
+                                 const std::vector<Engine::Object*>* lst);
   // Converts with the runtime's type converters (invariant culture); failures are logged with the
   // framework's texts and give the default of a value type, else none.
   static Runtime::ObjectRef ConvertSimpleType(Runtime::ObjectRef value, const Runtime::Class& destinationType);
@@ -192,10 +197,6 @@ class Tools {
 
  private:
   static void VisitTrackedRoots(const std::function<void(Engine::SceneObject&)>& visit);
-  // MakeHotArray for a member whose declared type has the assembly-qualified name `fieldType`.
-  static bool MakeHotArrayOfType(const Runtime::Domain& domain, const std::string& fieldType, bool primitive,
-                                 Runtime::GcHandle& result, const std::vector<std::string>* pLst,
-                                 const std::vector<Engine::Object*>* lst);
 };
 
 template <class T>

@@ -12,6 +12,7 @@
 #include "engine/component_registry.h"
 #include "engine/exception.h"
 #include "runtime/class.h"
+#include "runtime/collection_type.h"
 #include "runtime/domain.h"
 #include "runtime/marshal.h"
 #include "runtime/member.h"
@@ -194,12 +195,43 @@ std::string MemberTypeName(const Runtime::Class& owner, const std::string& membe
   return ToolsLookup::CallSupport(owner.Owner(), support, args).Utf8();
 }
 
+// Hands `add` the items in order: the texts converted to the element type, or per scene object what the
+// element type finds on it.
+template <class Add>
+void AddItems(const Runtime::Class& element, bool primitive, const std::vector<std::string>* pLst,
+              const std::vector<Engine::Object*>* lst, Add add) {
+  if (pLst != nullptr && primitive) {
+    for (const std::string& text : *pLst) add(Tools::GetPrimitiveFromString(element, text));
+  } else if (lst != nullptr) {
+    for (Engine::Object* object : *lst) {
+      Tools::SceneValue value = Tools::GetInstanceFromSceneObject(element, object);
+      add(value.managed ? value.managed.Target() : ToolsLookup::WrapEngineObject(value.native));
+    }
+  }
+}
+
 }  // namespace
 
+// Arrays and lists are made natively from the field's declared type; only the shapes reflection answers
+// differently for (other array shapes, fields of generic classes) take the reflective road by name.
 bool Tools::MakeHotArray(const Runtime::Field& field, bool primitive, Runtime::GcHandle& result,
                          const std::vector<std::string>* pLst, const std::vector<Engine::Object*>* lst) {
-  return MakeHotArrayOfType(field.Owner().Owner(), MemberTypeName(field.Owner(), field.Name(), "FieldTypeName"),
-                            primitive, result, pLst, lst);
+  using Kind = Runtime::CollectionType::Kind;
+  const Runtime::Domain& domain = field.Owner().Owner();
+  const Runtime::CollectionType collection = Runtime::CollectionType::OfField(field);
+  if (collection.GetKind() == Kind::Other)
+    return MakeHotArrayOfType(domain, MemberTypeName(field.Owner(), field.Name(), "FieldTypeName"), primitive, result,
+                              pLst, lst);
+  if (collection.GetKind() == Kind::None || collection.ElementFullName().empty()) return false;
+  Runtime::Class* element = ToolsLookup::FindType(domain, collection.ElementFullName());
+  if (element == nullptr) return false;
+  const std::size_t count = pLst != nullptr && primitive ? pLst->size() : lst != nullptr ? lst->size() : 0;
+  Runtime::GcHandle made = Runtime::GcHandle::Strong(collection.New(domain, count));
+  std::size_t index = 0;
+  AddItems(*element, primitive, pLst, lst,
+           [&](Runtime::ObjectRef item) { collection.Put(domain, made.Target(), index++, item); });
+  result = std::move(made);
+  return true;
 }
 
 bool Tools::MakeHotArray(const Runtime::Property& property, bool primitive, Runtime::GcHandle& result,
@@ -230,14 +262,7 @@ bool Tools::MakeHotArrayOfType(const Runtime::Domain& domain, const std::string&
                                      Runtime::Arg(ToolsLookup::CallSupport(domain, "DefaultOf", elementArg))};
     ToolsLookup::CallSupport(domain, "AddItem", fallback);
   };
-  if (pLst != nullptr && primitive) {
-    for (const std::string& text : *pLst) add(GetPrimitiveFromString(*element, text));
-  } else if (lst != nullptr) {
-    for (Engine::Object* object : *lst) {
-      SceneValue value = GetInstanceFromSceneObject(*element, object);
-      add(value.managed ? value.managed.Target() : ToolsLookup::WrapEngineObject(value.native));
-    }
-  }
+  AddItems(*element, primitive, pLst, lst, add);
   if (isArray) {
     const Runtime::Arg listArg[] = {Runtime::Arg(list)};
     result = Runtime::GcHandle::Strong(ToolsLookup::CallSupport(domain, "ToArray", listArg));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 
 #include "bridge/boot_support.h"
@@ -16,6 +17,7 @@
 #include "engine/frame_loop.h"
 #include "engine/scene_object.h"
 #include "runtime/class.h"
+#include "runtime/collection_type.h"
 #include "runtime/domain.h"
 #include "runtime/member.h"
 #include "runtime/method.h"
@@ -184,6 +186,105 @@ TEST_F(ToolsTest, ArraysAndListsAreBuiltForTheFieldsElementType) {
   EXPECT_FALSE(nullAt.Invoke(nullptr, {value, 2}).Unbox<bool>());
 
   EXPECT_FALSE(Tools::MakeHotArray(*player.FindField("level"), true, value, &texts)) << "not a collection";
+}
+
+// The collections made natively from a field's declared type hold what the reflective road by the type's
+// name makes of the same texts and scene objects (or fail as it fails), for every shape, the refused ones
+// included.
+TEST_F(ToolsTest, CollectionsOfEveryShapeAreWhatTheReflectiveRoadMakes) {
+  struct Row {
+    const char* field;
+    std::vector<std::string> texts;  // none: from the scene objects
+    const char* made;                // what the collection holds, "not made" or "threw"
+  };
+  const std::vector<Row> rows = {
+      {"ints", {"1", "-2", "3"}, "System.Int32[]: Int32 1, Int32 -2, Int32 3"},
+      {"intList", {"7"}, "System.Collections.Generic.List`1[System.Int32]: Int32 7"},
+      {"ints", {"1", "x"}, "threw"},
+      {"floats", {"1.5", "-2"}, "System.Single[]: Single 1.5, Single -2"},
+      {"doubles", {"0.25"}, "System.Collections.Generic.List`1[System.Double]: Double 0.25"},
+      {"plains", {"1", "2"}, nullptr},
+      {"smalls", {"-1"}, nullptr},
+      {"texts", {"a", ""}, "System.String[]: String a, String "},
+      {"textList", {"b"}, "System.Collections.Generic.List`1[System.String]: String b"},
+      {"vectors", {"1,2,3"}, nullptr},
+      {"vectorList", {"1,2,3"}, nullptr},
+      {"enemies", {}, "HotUpdateScripts.Enemy[]: Enemy HotUpdateScripts.Enemy, null, Boss HotUpdateScripts.Boss"},
+      {"enemyList", {}, nullptr},
+      {"anything", {}, nullptr},
+      {"anythingList", {"1"}, nullptr},
+      {"shared", {"4"}, "System.Int32[]: Int32 4"},
+      {"grid", {"1"}, nullptr},
+      {"jagged", {"1"}, "not made"},
+      {"nested", {"1"}, "not made"},
+      {"maybe", {"1"}, "not made"},
+      {"map", {"1"}, "not made"},
+      {"derived", {"1"}, "not made"},
+      {"contract", {"1"}, "not made"},
+      {"single", {"1"}, "not made"},
+  };
+  Runtime::Class& collections = Type("HotUpdateScripts.Collections");
+  Runtime::Method& fieldTypeName = *Type("Kavra.Core.Internal.ToolsSupport").FindMethod("FieldTypeName", 2);
+  Runtime::Method& items = *Type("HotUpdateScripts.Inspect").FindMethod("Items", 1);
+  Engine::SceneObject& withEnemy = Hosting("A", {New("HotUpdateScripts.Enemy")});
+  Engine::SceneObject& empty = Hosting("B", {});
+  Engine::SceneObject& withBoss = Hosting("C", {New("HotUpdateScripts.Boss")});
+  const std::vector<Engine::Object*> objects{&withEnemy, &empty, &withBoss};
+  auto made = [&](const std::function<bool(Runtime::GcHandle&)>& make) {
+    try {
+      Runtime::GcHandle value;
+      return make(value) ? items.Invoke(nullptr, {value.Target()}).Utf8() : std::string("not made");
+    } catch (const std::exception&) {
+      return std::string("threw");
+    }
+  };
+  for (const Row& row : rows) {
+    const Runtime::Field& field = *collections.FindField(row.field);
+    const bool primitive = !row.texts.empty();
+    const std::vector<Engine::Object*>* objectsOf = primitive ? nullptr : &objects;
+    const std::string native = made(
+        [&](Runtime::GcHandle& value) { return Tools::MakeHotArray(field, primitive, value, &row.texts, objectsOf); });
+    const std::string typeName =
+        fieldTypeName.Invoke(nullptr, {"HotUpdateScripts.Collections, HotUpdateScripts", row.field}).Utf8();
+    const std::string reflective = made([&](Runtime::GcHandle& value) {
+      return Tools::MakeHotArrayOfType(*domain, typeName, primitive, value, &row.texts, objectsOf);
+    });
+    EXPECT_EQ(native, reflective) << row.field;
+    if (row.made != nullptr) {
+      EXPECT_EQ(native, row.made) << row.field;
+    }
+  }
+  Runtime::Class& holder = Type("HotUpdateScripts.Holder`1");
+  Runtime::GcHandle value;
+  const std::vector<std::string> texts{"1"};
+  EXPECT_FALSE(Tools::MakeHotArray(*holder.FindField("items"), true, value, &texts)) << "a generic class's field";
+}
+
+// An item of another type, or none for a value type, is stored as the element type's default.
+TEST_F(ToolsTest, ANativeCollectionStoresTheDefaultForItemsOfAnotherType) {
+  Runtime::Class& collections = Type("HotUpdateScripts.Collections");
+  Runtime::Method& items = *Type("HotUpdateScripts.Inspect").FindMethod("Items", 1);
+  const ObjectRef five = Tools::GetPrimitiveFromString(Type("System.Int32"), "5");
+  const ObjectRef text = domain->NewString("s");
+  const ObjectRef two = Tools::GetPrimitiveFromString(Type("System.Single"), "2");
+  struct Row {
+    const char* field;
+    const char* holds;
+  };
+  for (Row row :
+       {Row{"ints", "System.Int32[]: Int32 5, Int32 0, Int32 0, Int32 0"},
+        Row{"intList", "System.Collections.Generic.List`1[System.Int32]: Int32 5, Int32 0, Int32 0, Int32 0"},
+        Row{"texts", "System.String[]: null, String s, null, null"},
+        Row{"anythingList", "System.Collections.Generic.List`1[System.Object]: Int32 5, String s, Single 2, null"},
+        Row{"vectors",
+            "Engine.Vector3[]: Vector3 (0.00, 0.00, 0.00), Vector3 (0.00, 0.00, 0.00), Vector3 (0.00, 0.00, 0.00), "
+            "Vector3 (0.00, 0.00, 0.00)"}}) {
+    const Runtime::CollectionType collection = Runtime::CollectionType::OfField(*collections.FindField(row.field));
+    Runtime::GcHandle made = Runtime::GcHandle::Strong(collection.New(*domain, 4));
+    std::size_t index = 0;
+    for (ObjectRef item : {five, text, two, ObjectRef()}) collection.Put(*domain, made.Target(), index++, item);
+    EXPECT_EQ(items.Invoke(nullptr, {made.Target()}).Utf8(), row.holds) << row.field;
+  }
 }
 
 TEST_F(ToolsTest, LookupsAreCachedPerDomainAndDroppedWithIt) {

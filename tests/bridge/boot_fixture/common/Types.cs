@@ -37,6 +37,44 @@ namespace HotUpdateScripts
         public int hp;
     }
 
+    public class IntList : List<int>
+    {
+    }
+
+    public class Holder<T>
+    {
+        public T[] items = null;
+    }
+
+    // Collection fields of every shape the value tools meet: arrays and lists of numbers, enums, texts,
+    // classes and structs, and the shapes they refuse or leave to reflection.
+    public class Collections
+    {
+        public int[] ints;
+        public List<int> intList;
+        public float[] floats;
+        public List<double> doubles;
+        public Plain[] plains;
+        public List<Small> smalls;
+        public string[] texts;
+        public List<string> textList;
+        public Engine.Vector3[] vectors;
+        public List<Engine.Vector3> vectorList;
+        public Enemy[] enemies;
+        public List<Enemy> enemyList;
+        public object[] anything;
+        public List<object> anythingList;
+        public static int[] shared;
+        public int[,] grid;
+        public int[][] jagged;
+        public List<List<int>> nested;
+        public int?[] maybe;
+        public Dictionary<string, int> map;
+        public IntList derived;
+        public IList<int> contract;
+        public int single;
+    }
+
     public class Boss : Enemy
     {
     }
@@ -68,6 +106,15 @@ namespace HotUpdateScripts
     public static class Inspect
     {
         public static bool NullAt(System.Array array, int index) { return array.GetValue(index) == null; }
+        // "Type: item, item": each item's type and culture-free text.
+        public static string Items(object collection)
+        {
+            if (collection == null) return "null";
+            var parts = new List<string>();
+            foreach (object item in (System.Collections.IEnumerable)collection)
+                parts.Add(item == null ? "null" : item.GetType().Name + " " + Invariant(item));
+            return collection.GetType() + ": " + string.Join(", ", parts.ToArray());
+        }
         public static string Invariant(object value)
         {
             var formattable = value as System.IFormattable;
