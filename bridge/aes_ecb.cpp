@@ -34,6 +34,15 @@ AesEcb::AesEcb(Direction direction) : ctx_(EVP_CIPHER_CTX_new()), direction_(dir
 
 AesEcb::~AesEcb() { EVP_CIPHER_CTX_free(ctx_); }
 
+void AesEcb::Prepare() noexcept {
+  try {
+    AesEcb cipher(Direction::Decrypt);
+    const uint8_t key[16] = {};
+    cipher.SetKey(key);
+  } catch (...) {
+  }
+}
+
 void AesEcb::SetKey(std::span<const uint8_t> key) {
   if (!ValidKeySize(key.size()) || (keySize_ != 0 && key.size() != keySize_)) throw CryptoError(kAesKeySizeError);
   const int enc = direction_ == Direction::Encrypt ? 1 : 0;

@@ -32,6 +32,10 @@ class AesEcb {
   AesEcb& operator=(const AesEcb&) = delete;
 
   static bool ValidKeySize(std::size_t bytes) { return bytes == 16 || bytes == 24 || bytes == 32; }
+  // Sets a cipher up once and drops it: libcrypto's first cipher set-up in a process loads its
+  // configuration and providers (a few ms), which a start-up can so do on another thread ahead of its first
+  // decryption. Never throws; a failure here leaves the real set-up to fail as it would have.
+  static void Prepare() noexcept;
 
   // Runs the key schedule. The first key fixes the key size; a later key must have the same size and
   // replaces the schedule without reallocating anything. Throws CryptoError on a bad size.

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 #include "adaptors/register_adaptors.h"
+#include "bridge/aes_ecb.h"
 #include "bridge/boot_setup.h"
 #include "bridge/init_kavra.h"
 #include "bridge/k_stream.h"
@@ -93,6 +95,8 @@ void ApplyDownloadLimits(const nlohmann::json& download) {
 }
 
 void StartBoot(const BootSettings& settings) {
+  // The assembly's decryption is libcrypto's first use; its set-up runs beside the runtime's start.
+  std::jthread cipher(&Kavra::Core::AesEcb::Prepare);
   Kavra::Startup::StartHost(settings.facadeFolder);
   if (settings.fallbackKey) Kavra::Core::KStream::SetFallbackKey(*settings.fallbackKey);
   Kavra::Core::Updater::SetDefaults({settings.mode, settings.gameScene, settings.forcedMode, settings.server});
