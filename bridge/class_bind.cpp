@@ -22,9 +22,24 @@
 
 namespace Kavra::Core {
 
+namespace {
+
+// An entry's stored values were read in with its scene and are cold when they are written or taken apart:
+// all their memory is asked for at once rather than a miss at a time between the managed stores.
+void PrefetchFields(const FieldList& fields) {
+  const auto* at = reinterpret_cast<const char*>(fields.data());
+  const auto* end = reinterpret_cast<const char*>(fields.data() + fields.size());
+  for (; at < end; at += 64) __builtin_prefetch(at);
+}
+
+}  // namespace
+
 ClassBind::ClassBind(const ClassBind& other) : Clonable(other), scriptsToBind(other.scriptsToBind) {}
 
-ClassBind::~ClassBind() = default;
+ClassBind::~ClassBind() {
+  for (const auto& entry : scriptsToBind)
+    if (entry) PrefetchFields(entry->fields);
+}
 
 void ClassBind::BindSelf() { ClassBindMgr::DoBind(*this); }
 
@@ -43,6 +58,7 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
   const Runtime::HostCache& cache = domain->Cache();
 
   std::unique_ptr<Engine::Component> made;
+  IHotAdaptor* hot = nullptr;  // `made` as the hosting interface
   Runtime::ObjectRef instance;
   if (facts.isComponent) {
     const Runtime::Class* base = facts.nativeBase;
@@ -51,12 +67,15 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
       const DomainRegistration* registration = Registrations::Of(*domain);
       const AdaptorEntry* entry = registration != nullptr ? registration->AdaptorFor(*type) : nullptr;
       if (entry != nullptr && entry->Adapts(*base)) made = AdaptorFactories::Make(*domain, *type);
-      if (made == nullptr || dynamic_cast<IHotAdaptor*>(made.get()) == nullptr) {
+      if (made != nullptr) hot = dynamic_cast<IHotAdaptor*>(made.get());
+      if (hot == nullptr) {
         Log::PrintError(ErrorPrefix() + type->FullName() + ", need to generate adapter");
         return {};
       }
     } else {
-      made = std::make_unique<HotComponentAdapter::Adaptor>();
+      auto adapter = std::make_unique<HotComponentAdapter::Adaptor>();
+      hot = adapter.get();
+      made = std::move(adapter);
     }
     instance = type->New();  // constructed once bound, so the constructor sees its scene object
   } else {
@@ -68,13 +87,14 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
     }
     auto plain = std::make_unique<DO_NOT_USE::ClassBindPlainAdapter::Adaptor>();
     plain->isKBehaviour = facts.isKBehaviour;
+    hot = plain.get();
     made = std::move(plain);
   }
 
   made->SetEnabled(false);
   Engine::Component& adaptor = Owner().AddComponent(std::move(made));
   try {
-    dynamic_cast<IHotAdaptor&>(adaptor).BindHot(domain, instance);
+    hot->BindHot(domain, instance);
   } catch (...) {
     Engine::Object::DestroyNow(&adaptor);  // never leave a half-bound adaptor behind
     throw;
@@ -98,6 +118,7 @@ void ClassBind::SetVal(ClassData& classData) {
   const Runtime::Domain* domain = adaptor != nullptr ? adaptor->HotDomain() : nullptr;
   if (!instance || domain == nullptr) return;
   ClassBindCache::Scope run;
+  PrefetchFields(classData.fields);
   const ClassBindValues::Target target{*this, classData, domain->ClassOf(instance), instance, Owner(), run.Cache()};
   for (size_t i = 0; i < classData.fields.size(); ++i)
     if (ClassBindValues::Write(target, classData.fields[i], i)) classData.BoundData = true;
@@ -114,7 +135,7 @@ void ClassBind::Active(ClassData& classData) {
   Engine::Component* adaptor = classData.ClrInstance.Get();
   if (adaptor == nullptr)
     Log::PrintError(ErrorPrefix() + classData.GetClassTypeName() + "不包含Awake方法，无法激活，已跳过");
-  if (auto* hot = dynamic_cast<IHotAdaptor*>(adaptor)) {
+  if (IHotAdaptor* hot = classData.Adaptor()) {
     hot->WakeUp();
     classData.Activated = true;
   }

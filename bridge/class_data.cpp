@@ -40,7 +40,15 @@ ClassData& ClassData::operator=(const ClassData& other) {
   return *this;
 }
 
-IHotAdaptor* ClassData::Adaptor() const { return dynamic_cast<IHotAdaptor*>(ClrInstance.Get()); }
+IHotAdaptor* ClassData::Adaptor() const {
+  Engine::Component* component = ClrInstance.Get();
+  if (component == nullptr) return nullptr;
+  if (component->Id() != adaptorOf_) {  // an id never names a later object
+    adaptor_ = dynamic_cast<IHotAdaptor*>(component);
+    adaptorOf_ = component->Id();
+  }
+  return adaptor_;
+}
 
 const Runtime::Class* ClassData::ClassType() const {
   IHotAdaptor* adaptor = Adaptor();

@@ -64,6 +64,11 @@ class ClassData {
   // namespaces (with "" first, ordinal order), and the classes of classNamespace (names without it).
   static std::vector<std::string> Namespace();
   std::vector<std::string> Classes() const;
+
+ private:
+  // Adaptor() of the component it was last asked about.
+  mutable Engine::ObjectId adaptorOf_;
+  mutable IHotAdaptor* adaptor_ = nullptr;
 };
 
 }  // namespace Kavra::Core
