@@ -108,6 +108,8 @@ Runtime::ObjectRef Tools::GetEnumObjectFromNumber(const Runtime::Class& type, in
   auto [min, max] = UnderlyingRange(type.EnumUnderlyingType());
   if (value < min || (value > 0 && static_cast<uint64_t>(value) > max))
     throw Engine::Exception("System.OverflowException", "Arithmetic operation resulted in an overflow.");
+  // Boxed natively; an enum of a generic class is found by its definition's name, as reflection always did.
+  if (type.FullName().find('`') == std::string::npos) return type.BoxEnum(value);
   const std::string name = ToolsLookup::QualifiedName(type);  // an Arg refers to its text without copying it
   const Runtime::Arg args[] = {Runtime::Arg(name), Runtime::Arg(value)};
   return ToolsLookup::CallSupport(type.Owner(), "EnumFromNumber", args);

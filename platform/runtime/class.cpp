@@ -1,5 +1,7 @@
 #include "runtime/class.h"
 
+#include <bit>
+
 #include "runtime/domain.h"
 #include "runtime/managed_exception.h"
 #include "runtime/member.h"
@@ -145,6 +147,13 @@ std::string Class::EnumUnderlyingType() const {
   DomainScope scope(*owner_);
   if (!IsEnum()) return {};
   return detail::TypeFullName(mono_class_enum_basetype(raw_));
+}
+
+ObjectRef Class::BoxEnum(int64_t value) const {
+  if (!IsEnum()) throw Error("System.ArgumentException", fullName_ + " is not an enum type.");
+  static_assert(std::endian::native == std::endian::little, "the value's low bytes come first");
+  DomainScope scope(*owner_);
+  return ObjectRef(mono_value_box(owner_->Raw(), raw_, &value));
 }
 
 std::vector<EnumEntry> Class::EnumEntries() const {

@@ -77,6 +77,9 @@ class Class {
   std::vector<EnumEntry> EnumEntries() const;
   // "System.Int32" and so on; empty for a non-enum.
   std::string EnumUnderlyingType() const;
+  // The boxed enum constant of that number, its low bytes taken as the underlying type's (as Enum.ToObject
+  // does). Throws Engine::Exception (System.ArgumentException) for a non-enum.
+  ObjectRef BoxEnum(int64_t value) const;
 
   // A new instance with every field zero and no constructor run (a boxed default for value types).
   // Throws Engine::Exception (System.MissingMethodException) for abstract classes and interfaces.

@@ -334,6 +334,20 @@ TEST_F(ToolsTest, EnumsByNameAndNumberKeepTheirUnderlyingRange) {
   EXPECT_EQ(Tools::GetEnumObjectFromNumber(Type("HotUpdateScripts.Wide"), 4294967295).Unbox<uint32_t>(), 4294967295u);
   EXPECT_THROW(Tools::GetEnumObjectFromNumber(Type("HotUpdateScripts.Small"), 200), Engine::Exception);
   EXPECT_THROW(Tools::GetEnumObjectFromNumber(Type("HotUpdateScripts.Plain"), 5000000000), Engine::Exception);
+  // The constant of the enum itself, of every underlying size.
+  Runtime::Method& invariant = *Type("HotUpdateScripts.Inspect").FindMethod("Invariant", 1);
+  struct Row {
+    const char* type;
+    int64_t value;
+    const char* text;
+  };
+  for (Row row : {Row{"HotUpdateScripts.Small", -1, "Minus"}, Row{"HotUpdateScripts.Small", 127, "Max"},
+                  Row{"HotUpdateScripts.Wide", 4294967295, "All"}, Row{"HotUpdateScripts.Long", -5000000000, "Low"},
+                  Row{"HotUpdateScripts.Plain", 1, "Second"}, Row{"HotUpdateScripts.Plain", 7, "7"}}) {
+    ObjectRef boxed = Tools::GetEnumObjectFromNumber(Type(row.type), row.value);
+    EXPECT_EQ(domain->ClassOf(boxed).FullName(), row.type);
+    EXPECT_EQ(invariant.Invoke(nullptr, {boxed}).Utf8(), row.text) << row.type << " " << row.value;
+  }
 }
 
 TEST_F(ToolsTest, ConversionsThatFailAreLoggedAndGiveTheDefault) {
