@@ -33,9 +33,9 @@ TEST(JsonFacade, StoredDataIsTheSameUnderACommaDecimalCulture) {
 // The mapper's entries are made on its first use after the registration steps; each first use, in a new domain,
 // behaves as if they had been made by the steps themselves.
 TEST(JsonFacade, TheFirstUseAfterTheRegistrationStepsSeesTheirEntries) {
-  for (const char* first :
-       {"a read that fails", "a read of bad text", "a write", "the entries", "game code's own exporter",
-        "game code's own importer", "removing every entry", "a null argument", "another thread"}) {
+  for (const char* first : {"a read that fails", "a read of bad text", "a write", "the entries",
+                            "game code's own exporter", "game code's own importer", "removing every entry",
+                            "a null argument", "another thread", "two threads at once", "a registration that throws"}) {
     InteropDomain f = LoadInteropFixture("json first use");
     Kavra::Core::LoadInterpreter::InitializeInterpreter(*f.domain);
     const std::string failure = f.Type("HotUpdateScripts.JsonFirstUseChecks")
