@@ -56,9 +56,18 @@ void Fail(Placement& placement, std::string error) {
   std::remove(placement.part.c_str());
 }
 
+constexpr const char* kGivenUp = "the store was given up";
+
 bool GivenUp(Placement& placement) {
   if (!placement.dropped || !placement.dropped()) return false;
-  Fail(placement, "the store was given up");
+  Fail(placement, kGivenUp);
+  return true;
+}
+
+// A body given up before it was written leaves the temporary alone: the name may be a later run's by now.
+bool GivenUpUnwritten(Placement& placement) {
+  if (!placement.dropped || !placement.dropped()) return false;
+  if (placement.error.empty()) placement.error = kGivenUp;
   return true;
 }
 
@@ -68,7 +77,7 @@ void WriteParts(std::vector<Placement>& batch) {
     if (!placement.write) continue;
     const size_t size = placement.bytes.size();
     try {
-      if (placement.error.empty() && !GivenUp(placement))
+      if (placement.error.empty() && !GivenUpUnwritten(placement))
         if (const std::string error = WriteWholeFile(placement.part, placement.bytes); !error.empty())
           Fail(placement, "cannot write \"" + placement.part.string() + "\": " + error);
     } catch (const std::exception& e) {

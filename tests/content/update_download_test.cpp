@@ -304,6 +304,25 @@ TEST_F(UpdateDownloadTest, AWrittenBodyIsRecordedOnlyOnceInPlace) {
   }
 }
 
+// A body given up before its write job ran was never written: the job leaves the temporary of that name
+// alone, which by then may be a later run's download of the same file.
+TEST_F(UpdateDownloadTest, ABodyGivenUpBeforeItsWriteLeavesTheTemporaryAlone) {
+  QueuedStorePool pool;
+  const std::filesystem::path target = Writable("a.ab");
+  const std::filesystem::path part = Vessa::PartFileOf(target);
+  std::string error;
+  Vessa::WriteFileOnPool(
+      {'o', 'l', 'd'}, part, target, [] { return true; }, [&](const std::string& e) { error = e; });
+  WriteFile(part, "a later run's download");
+  ASSERT_EQ(pool.jobs.size(), 1u);
+  pool.Run(0);
+  for (size_t i = 1; i < pool.jobs.size(); ++i) pool.Run(i);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(part), "a later run's download");
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
+}
+
 // A body that does not match its version-log line is a failed attempt: the next attempt may succeed.
 TEST_F(UpdateDownloadTest, ABadBodyIsRefusedAndFetchedAgain) {
   Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}});
