@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,15 +21,18 @@ constexpr size_t kNameLimit = 255;
 constexpr size_t kFlushHelpers = 3;
 constexpr size_t kFilesPerFlushHelper = 16;
 
+// strerror's text without its shared buffer: flushes run on helper threads.
+std::string ErrorText(int error) { return std::generic_category().message(error); }
+
 }  // namespace
 
 std::string FlushFile(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return ErrorText(errno);
   const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   // Some file systems cannot flush a folder; the rename is then as durable as they make it.
-  if (error != 0 && error != EINVAL && error != EROFS) return std::strerror(error);
+  if (error != 0 && error != EINVAL && error != EROFS) return ErrorText(error);
   return {};
 }
 
@@ -40,7 +42,7 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
   for (size_t i = 0; i < paths.size(); ++i) {
     fds[i] = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
     if (fds[i] < 0) {
-      errors[i] = std::strerror(errno);
+      errors[i] = ErrorText(errno);
       continue;
     }
     // Only a hint: the fsync below is what makes the file durable.
@@ -51,7 +53,7 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
   const auto flush = [&] {
     for (size_t i; (i = next++) < paths.size();) {
       if (fds[i] < 0) continue;
-      if (::fsync(fds[i]) != 0) errors[i] = std::strerror(errno);
+      if (::fsync(fds[i]) != 0) errors[i] = ErrorText(errno);
       ::close(fds[i]);
     }
   };
@@ -67,7 +69,7 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
   return errors;
 }
 
-std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, const char** step) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   int fd = ::open(path.c_str(), kFlags, 0644);
   if (fd < 0 && errno == ENOENT) {
@@ -75,7 +77,11 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const ui
     std::filesystem::create_directories(path.parent_path(), ec);
     fd = ::open(path.c_str(), kFlags, 0644);
   }
-  if (fd < 0) return std::strerror(errno);
+  const auto failed = [step](const char* what, int error) {
+    if (step) *step = what;
+    return ErrorText(error);
+  };
+  if (fd < 0) return failed("cannot create", errno);
   int error = 0;
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -86,8 +92,11 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const ui
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error == 0 ? std::string() : std::string(std::strerror(error));
+  const int closeError = ::close(fd) == 0 ? 0 : errno;
+  if (error != 0) return failed("cannot write", error);
+  // A close that fails reports data the device did not take, as a flush would.
+  if (closeError != 0) return failed("cannot flush", closeError);
+  return {};
 }
 
 std::filesystem::path PartFileOf(const std::filesystem::path& target) {

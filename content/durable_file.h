@@ -23,8 +23,10 @@ std::string FlushFile(const std::filesystem::path& path);
 std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths);
 
 // Creates `path` (or empties it) and writes `bytes` to it, its folder created when missing; empty on
-// success, else the system's error text (a part written stays for the caller).
-std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// success, else the system's error text (a part written stays for the caller), and `step` (when given) is set
+// to the step that failed: "cannot create", "cannot write" or "cannot flush" (the close).
+std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                           const char** step = nullptr);
 
 // The temporary file a download of `target` is written to, in the target's folder. Within the file-name
 // limit of 255 bytes whatever the target's name: a long name gets a short one derived from it.

@@ -134,15 +134,16 @@ void CommitLogs(const fs::path& folder, const std::vector<CommittedLog>& logs, s
     if (!step()) return;
     staged.push_back(Staged(folder, log.name));
     const auto* bytes = reinterpret_cast<const uint8_t*>(log.text.data());
-    if (const std::string error = WriteWholeFile(staged.back(), {bytes, log.text.size()}); !error.empty())
-      throw IOError("cannot write \"" + staged.back().string() + "\": " + error);
+    const char* failed = "";
+    if (const std::string error = WriteWholeFile(staged.back(), {bytes, log.text.size()}, &failed); !error.empty())
+      throw IOError(std::string(failed) + " '" + staged.back().string() + "': " + error);
   }
   const std::string record = FormatRecord(logs);
   if (!step()) return;
   // The staged logs are durable, together, before the marker makes them count.
   const std::vector<std::string> flushed = FlushFiles(staged);
   for (size_t i = 0; i < staged.size(); ++i)
-    if (!flushed[i].empty()) throw IOError("cannot flush \"" + staged[i].string() + "\": " + flushed[i]);
+    if (!flushed[i].empty()) throw IOError("cannot flush '" + staged[i].string() + "': " + flushed[i]);
   Flush(folder);
   Engine::WriteFileAtomic(folder / kLogCommitName, record);
   for (const CommittedLog& log : logs) {

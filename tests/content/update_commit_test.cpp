@@ -118,6 +118,23 @@ TEST_F(UpdateCommitTest, ACrashAtEveryStepOfTheCommitHealsOnTheNextStart) {
   ExpectNothingWrittenOutsideDataFolder(before);
 }
 
+// A staged log that cannot be created fails the commit with the step and the staged file named; nothing
+// of the new logs counts and the old ones stay in use.
+TEST_F(UpdateCommitTest, AStagedLogThatCannotBeCreatedFailsTheCommitNamingIt) {
+  PublishTwoVersions();
+  FilesWithoutLogs();
+  const std::filesystem::path staged = Writable("DependLogs.txt.kavra-new");
+  std::filesystem::create_directories(staged / "in the way");
+  try {
+    Vessa::CommitLogs(Writable(), ServedLogs());
+    ADD_FAILURE() << "the commit went through";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot create '" + staged.string() + "': Is a directory");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Writable("LogCommit.txt")));
+  EXPECT_EQ(LogsInUse(), 1);
+}
+
 TEST_F(UpdateCommitTest, DamagedOrMissingDeviceLogsAreFetchedAgain) {
   PublishTwoVersions();
   auto info = Check(false);
