@@ -68,6 +68,8 @@ struct DownloadRun {
   // The package logs, fetched while the last files are stored and committed once every file is recorded.
   std::vector<PackageLogs> logs;  // in the order of PackageNeedUpdateBundlesInfos
   int logFetches = 0;             // running
+  // The fetches not started yet: at most MaxDownLoadCount run at once, files' and logs' alike.
+  std::deque<std::function<void()>> logQueue;
   bool filesDone = false;
   // The transfers running, so that a run that ends early stops them.
   std::vector<std::weak_ptr<Engine::WebRequest>> requests;
@@ -88,6 +90,7 @@ void EndRun(const std::shared_ptr<DownloadRun>& run, bool ok) {
   UpdateBundleDataInfo& info = *run->info;
   info.RemoveErrorCancelCallback(run->errorToken);
   for (const auto& store : std::exchange(run->stores, {})) store->dropped = true;
+  run->logQueue.clear();  // its fetches hold the run
   if (run->storeTick != 0) AssetComponent::RemoveDownLoadAction(std::exchange(run->storeTick, 0));
   if (!ok) {
     info.UnregisterProgressTick();
@@ -294,6 +297,17 @@ const std::string& PackageAt(const DownloadRun& run, size_t index) {
   return (run.info->PackageNeedUpdateBundlesInfos.begin() + index)->first;
 }
 
+// Starts queued log fetches while fewer than MaxDownLoadCount run.
+void StartLogFetches(const std::shared_ptr<DownloadRun>& run) {
+  const int32_t parallel = std::max<int32_t>(1, AssetComponentConfig::MaxDownLoadCount);
+  while (!run->ended && run->logFetches < parallel && !run->logQueue.empty()) {
+    const std::function<void()> start = std::move(run->logQueue.front());
+    run->logQueue.pop_front();
+    ++run->logFetches;
+    start();
+  }
+}
+
 template <class F>
 void GuardedLogStep(const std::shared_ptr<DownloadRun>& run, F&& body) {
   try {
@@ -317,12 +331,13 @@ void LogFetched(const std::shared_ptr<DownloadRun>& run, size_t packageIndex, co
   } else {
     store(logs, std::string(text->begin(), text->end()));
   }
+  StartLogFetches(run);
   CommitWhenReady(run);
 }
 
 // The three load logs (not for an origin package) and the version log: the one the check compared against
 // or, for a record the check did not fill, the server's current one, signature checked as in the check.
-// All at once, so that they arrive while the last files are stored.
+// Started at once, as many as transfers may run, so that they arrive while the last files are stored.
 void FetchLogs(const std::shared_ptr<DownloadRun>& run) {
   UpdateBundleDataInfo& info = *run->info;
   run->logs.assign(info.PackageNeedUpdateBundlesInfos.size(), {});
@@ -338,37 +353,40 @@ void FetchLogs(const std::shared_ptr<DownloadRun>& run) {
           const auto listed = hashes->find(kLoadLogs[k]);
           expect.check = ExpectSha256(listed != hashes->end() ? listed->second : std::string("not listed"));
         }
-        ++run->logFetches;
-        DownloadBundleHelper::DownloadDataByUrl(
-            RemotePackageLogUrl(package, kLoadLogs[k]).Path, std::move(expect),
-            [run] { return run->ended || run->info->Cancel; }, Track(run))
-            .OnCompleted([run, index, k](const LoadTask<DownloadBundleHelper::Result>& log) {
-              GuardedLogStep(run, [&] {
-                LogFetched(run, index, log.Result(),
-                           [k](PackageLogs& logs, std::string text) { logs.load[k] = std::move(text); });
+        run->logQueue.push_back([run, index, k, url = RemotePackageLogUrl(package, kLoadLogs[k]).Path,
+                                 expect = std::move(expect)]() mutable {
+          DownloadBundleHelper::DownloadDataByUrl(
+              std::move(url), std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
+              .OnCompleted([run, index, k](const LoadTask<DownloadBundleHelper::Result>& log) {
+                GuardedLogStep(run, [&] {
+                  LogFetched(run, index, log.Result(),
+                             [k](PackageLogs& logs, std::string text) { logs.load[k] = std::move(text); });
+                });
               });
-            });
+        });
       }
     }
     if (const std::string* checked = info.PackageRemoteVersionLog.Find(package)) {
       logs.version = *checked;
       continue;
     }
-    ++run->logFetches;
-    AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
-        [run, index](const LoadTask<std::optional<std::string>>& log) {
-          GuardedLogStep(run, [&] {
-            LogFetched(run, index, log.Result(),
-                       [](PackageLogs& logs, std::string text) { logs.version = std::move(text); });
+    run->logQueue.push_back([run, index, package] {
+      AssetComponent::GetRemoteBundlePackageVersionLog(package).OnCompleted(
+          [run, index](const LoadTask<std::optional<std::string>>& log) {
+            GuardedLogStep(run, [&] {
+              LogFetched(run, index, log.Result(),
+                         [](PackageLogs& logs, std::string text) { logs.version = std::move(text); });
+            });
           });
-        });
+    });
   }
+  StartLogFetches(run);
 }
 
 // The package's logs go in together (the update's commit point), the version log with them; packages in
 // order, a package whose logs could not be fetched ending the run.
 void CommitWhenReady(const std::shared_ptr<DownloadRun>& run) {
-  if (run->ended || !run->filesDone || run->logFetches > 0) return;
+  if (run->ended || !run->filesDone || run->logFetches > 0 || !run->logQueue.empty()) return;
   UpdateBundleDataInfo& info = *run->info;
   if (info.Cancel) return EndRun(run, false);
   for (size_t index = 0; index < run->logs.size(); ++index) {

@@ -146,6 +146,28 @@ TEST_F(UpdateDownloadTest, FetchesExactlyTheDifferingBundlesAndReplacesTheLogs) 
   EXPECT_EQ(CrcRecords().at("new105.ab"), Vessa::Crc32Mpeg2::Compute(ReadFile(Served("new105.ab"))));
 }
 
+// The package logs fetched after the files keep to MaxDownLoadCount requests at once, as the files do.
+TEST_F(UpdateDownloadTest, TheLogFetchesKeepToTheTransferLimit) {
+  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}});
+  StartServer();
+  server->SetRules({{"Main/*Logs.txt", {{"fault", "delay"}, {"delay", 0.05}}}});
+  for (int32_t parallel : {1, 2}) {
+    SCOPED_TRACE("MaxDownLoadCount " + std::to_string(parallel));
+    std::filesystem::remove_all(Writable());
+    AssetComponentConfig::MaxDownLoadCount = parallel;
+    auto info = Check(false);
+    ASSERT_TRUE(info);
+    server->ResetStats();
+    ASSERT_EQ(Download(info), true);
+    const auto stats = server->GetStats();
+    EXPECT_LE(stats.peak, parallel);
+    for (const char* log : {"Main/FileLogs.txt", "Main/DependLogs.txt", "Main/GroupLogs.txt"})
+      EXPECT_EQ(stats.Gets(log), 1) << log;
+    for (const char* log : {"FileLogs.txt", "DependLogs.txt", "GroupLogs.txt", "VersionLogs.txt"})
+      EXPECT_EQ(ReadFile(Writable(log)), ReadFile(Served(log)) + "\n") << log;
+  }
+}
+
 TEST_F(UpdateDownloadTest, NestedNamesAreRequestedBySegmentAndStoredInSubFolders) {
   Publish(2, {{"sub\\deep dir\\c.ab", "nested"}, {"plain.ab", "plain"}});
   StartServer();
