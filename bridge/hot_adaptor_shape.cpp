@@ -202,7 +202,8 @@ const HotAdaptorShape::Found* HotAdaptorShape::Lookup(EngineMessage message) {
 
 // The same steps as Deliver, up to the call.
 Engine::MessageBatchEntry HotAdaptorShape::BatchEntry(Engine::MessageRequest& request) {
-  static constexpr Engine::MessageBatchEntry kIgnores{.ignores = true};
+  // Each answer but the one-by-one ones stands until the binding changes, which moves PassChanges.
+  static constexpr Engine::MessageBatchEntry kIgnores{.ignores = true, .remember = true};
   if (request.resolvedBy != &kEngineMessageNumbers) {
     std::optional<EngineMessage> message = FindEngineMessage(request.method);
     request.resolvedBy = &kEngineMessageNumbers;
@@ -210,8 +211,8 @@ Engine::MessageBatchEntry HotAdaptorShape::BatchEntry(Engine::MessageRequest& re
   }
   if (request.resolved < 0) return kIgnores;
   const auto message = static_cast<EngineMessage>(request.resolved);
-  if (message == EngineMessage::OnRenderImage) return {};  // the camera's copy
-  if (message == EngineMessage::OnEnable && !awaked) return kIgnores;
+  if (message == EngineMessage::OnRenderImage) return {};                       // the camera's copy
+  if (message == EngineMessage::OnEnable && !awaked) return {.ignores = true};  // until awake
   if (!instance_.IsHeld()) return kIgnores;
   const Found* found = Lookup(message);
   if (found == nullptr) return message == EngineMessage::OnAnimatorMove ? Engine::MessageBatchEntry{} : kIgnores;
@@ -230,20 +231,16 @@ Engine::MessageBatchEntry HotAdaptorShape::BatchEntry(Engine::MessageRequest& re
     }
   }
   if (kept.number < 0) return {};
-  return {batch_.get(), kept.number};
+  return {.batch = batch_.get(), .number = kept.number, .remember = true};
 }
 
 void HotAdaptorShape::ForgetBatch() {
-  bool held = false;
   for (Found& found : found_) {
-    if (found.number >= 0) {
-      batch_->Release(found.number);
-      held = true;
-    }
+    if (found.number >= 0) batch_->Release(found.number);
     found.number = kNoNumber;
   }
   batch_.reset();
-  if (held) Engine::PassChanges::Note();
+  Engine::PassChanges::Note();  // a run under way, and remembered answers, look again
 }
 
 void HotAdaptorShape::ForgetLookups() {

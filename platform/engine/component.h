@@ -163,6 +163,14 @@ class Component : public Object {
   int32_t passIndex_ = -1;  // slot in the frame loop's pass list
   uint32_t routineCount_ = 0;
   uint32_t invokeCount_ = 0;
+  // The last answer to BatchEntryFor that may be remembered (message_delivery.cpp), next to what every
+  // delivery reads first: for the message of that number, while PassChanges::count is `changes`.
+  struct BatchMemo {
+    uint16_t message = 0;  // none
+    uint16_t batch = 0;    // the batch's number; none: the component ignores the message
+    int32_t number = -1;
+    int32_t changes = 0;
+  } batchMemo_;
 };
 
 // Whether components of type T answer messages with a ReceiveMessage of their own (T's or a base's).

@@ -21,6 +21,7 @@ struct ComponentAccess {
   static FramePass Passes(const Component& c) { return c.passes_; }
   static uint32_t& RoutineCount(Component& c) { return c.routineCount_; }
   static uint32_t& InvokeCount(Component& c) { return c.invokeCount_; }
+  static Component::BatchMemo& BatchMemo(Component& c) { return c.batchMemo_; }
 };
 
 }  // namespace Engine

@@ -1,19 +1,57 @@
 #include "engine/message_delivery.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/component.h"
+#include "engine/component_access.h"
 #include "engine/guarded_call.h"
+#include "engine/pass_changes.h"
 #include "engine/scratch.h"
 
 namespace Engine {
 
 namespace {
 
+// Components lie scattered on the heap and a delivery reads little of each (its state and remembered answer
+// sit in its first 64 bytes), so reading them is mostly waiting for memory: the loop asks for those bytes a few
+// components ahead.
+constexpr size_t kAhead = 8;
+inline void Prefetch(const Component* c) {
+  const auto* bytes = reinterpret_cast<const char*>(c);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 63);
+}
+
+// Live batches by number (index 0 unused). Never freed: batches may outlive other statics.
+std::vector<MessageBatch*>& Batches() {
+  static auto* batches = new std::vector<MessageBatch*>(1, nullptr);
+  return *batches;
+}
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// A small number per message name, so that a component's remembered answer says which message it is for; 0
+// once there are too many names (game code may send any).
+uint16_t NumberOfName(std::string_view name) {
+  static std::unordered_map<std::string, uint16_t, NameHash, std::equal_to<>> numbers;
+  if (auto found = numbers.find(name); found != numbers.end()) return found->second;
+  if (numbers.size() >= 4095) return 0;
+  const auto number = static_cast<uint16_t>(numbers.size() + 1);
+  numbers.emplace(std::string(name), number);
+  return number;
+}
+
 class Delivery {
  public:
   Delivery(std::span<Component* const> targets, std::string_view method, MessageArgs args)
-      : targets_(targets), request_{method, args} {}
+      : targets_(targets), request_{method, args}, name_(args.empty() ? NumberOfName(method) : 0) {}
 
   bool Run() {
     CallbackScope scope;
@@ -23,17 +61,13 @@ class Delivery {
         i = Flush();
         continue;
       }
+      if (i + kAhead < targets_.size()) Prefetch(targets_[i + kAhead]);
       Component* c = targets_[i];
       if (c->IsBeingDestroyed()) {
         ++i;
         continue;
       }
-      MessageBatchEntry entry;
-      try {
-        entry = c->BatchEntryFor(request_);
-      } catch (...) {
-        entry = {};  // delivered on its own, where the same failure is logged in its place
-      }
+      const MessageBatchEntry entry = EntryOf(*c);
       if (entry.ignores) {
         ++i;
         continue;
@@ -56,6 +90,23 @@ class Delivery {
   }
 
  private:
+  MessageBatchEntry EntryOf(Component& c) {
+    auto& memo = ComponentAccess::BatchMemo(c);
+    if (name_ != 0 && memo.message == name_ && memo.changes == PassChanges::count) {
+      if (memo.batch == 0) return {.ignores = true};
+      if (MessageBatch* batch = MessageBatch::OfNumber(memo.batch)) return {.batch = batch, .number = memo.number};
+    }
+    MessageBatchEntry entry;
+    try {
+      entry = c.BatchEntryFor(request_);
+    } catch (...) {
+      return {};  // delivered on its own, where the same failure is logged in its place
+    }
+    if (name_ != 0 && entry.remember && (entry.ignores || (entry.batch && entry.batch->Number() != 0)))
+      memo = {name_, entry.ignores ? uint16_t{0} : entry.batch->Number(), entry.number, PassChanges::count};
+    return entry;
+  }
+
   void Alone(Component& c) {
     try {
       handled_ = c.ReceiveMessage(request_.method, request_.args) || handled_;
@@ -99,6 +150,7 @@ class Delivery {
 
   std::span<Component* const> targets_;
   MessageRequest request_;
+  uint16_t name_;  // the message's number for remembered answers; 0: none are used
   MessageBatch* batch_ = nullptr;
   ScratchVector<size_t> slots_;  // indices into targets_ of the pending run
   ScratchVector<int32_t> numbers_;
@@ -106,6 +158,31 @@ class Delivery {
 };
 
 }  // namespace
+
+MessageBatch::MessageBatch() {
+  std::vector<MessageBatch*>& batches = Batches();
+  for (size_t i = 1; i < batches.size(); ++i) {
+    if (batches[i] == nullptr) {
+      batches[i] = this;
+      number_ = static_cast<uint16_t>(i);
+      return;
+    }
+  }
+  if (batches.size() > UINT16_MAX) return;  // answers naming it are not remembered
+  number_ = static_cast<uint16_t>(batches.size());
+  batches.push_back(this);
+}
+
+MessageBatch::~MessageBatch() {
+  if (number_ == 0) return;
+  Batches()[number_] = nullptr;
+  PassChanges::Note();  // answers naming this number are no longer used, even once another batch takes it
+}
+
+MessageBatch* MessageBatch::OfNumber(uint16_t number) {
+  const std::vector<MessageBatch*>& batches = Batches();
+  return number < batches.size() ? batches[number] : nullptr;
+}
 
 bool DeliverMessage(std::span<Component* const> targets, std::string_view method, MessageArgs args) {
   return Delivery(targets, method, args).Run();

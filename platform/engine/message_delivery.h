@@ -39,20 +39,34 @@ struct MessageRequest {
 
 class MessageBatch {
  public:
+  MessageBatch(const MessageBatch&) = delete;
+  MessageBatch& operator=(const MessageBatch&) = delete;
+
   // Delivers the messages of `numbers` (what the batch keeps of each component's), in order, and stops early
   // after one that failed (`failure` is then its exception) or during whose delivery PassChanges::count moved.
   // Returns how many it delivered, a failing one included; 0 when it can deliver none now (each component then
   // gets ReceiveMessage on its own).
   virtual std::size_t DeliverRun(std::span<const int32_t> numbers, std::exception_ptr& failure) = 0;
 
+  // The batch's number among the live ones (what components' remembered answers keep); 0 when it has none.
+  uint16_t Number() const { return number_; }
+  static MessageBatch* OfNumber(uint16_t number);
+
  protected:
-  ~MessageBatch() = default;
+  MessageBatch();
+  ~MessageBatch();
+
+ private:
+  uint16_t number_ = 0;
 };
 
 struct MessageBatchEntry {
   MessageBatch* batch = nullptr;  // none: the component gets ReceiveMessage on its own, unless it ignores it
   int32_t number = -1;
   bool ignores = false;  // ReceiveMessage would do nothing and answer false: no call is made
+  // The same answer stands for an argument-less message of this name until PassChanges::count moves (the
+  // engine then asks no more until it does).
+  bool remember = false;
 };
 
 // Delivers `method` with `args` to each of `targets` in order; true when some component handled it (a failing one

@@ -23,7 +23,7 @@ class Transform : public Clonable<Transform> {
   Transform();
 
   // A transform answers no message (a kind of transform that does says so here too).
-  MessageBatchEntry BatchEntryFor(MessageRequest&) override { return {.ignores = true}; }
+  MessageBatchEntry BatchEntryFor(MessageRequest&) override { return {.ignores = true, .remember = true}; }
 
   // --- Local values (relative to the parent) -----------------------------------------------------------
   Vector3 LocalPosition() const { return localPosition_; }

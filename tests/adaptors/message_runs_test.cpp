@@ -191,6 +191,16 @@ TEST_F(MessageRunsTest, MixedReceiversKeepTheirOrderAndTheResultIsWhetherAnyHand
     for (size_t i : c.receivers) targets.push_back(all[i]);
     EXPECT_EQ(Engine::DeliverMessage(targets, c.message, {}), c.handled);
   }
+  // What an adaptor answered stands only until its binding changes.
+  heard.clear();
+  Runtime::Class& tagged = Type("HotUpdateScripts.Tagged");
+  Runtime::ObjectRef late = tagged.Instantiate();
+  tagged.FindField("tag")->Set(late, "late");
+  static_cast<Adaptor*>(all[7])->BindHot(domain.get(), late);
+  static_cast<Adaptor*>(all[1])->Reset();
+  EXPECT_TRUE(object.SendMessage("OnGUI"));
+  EXPECT_EQ(heard, (Lines{"a.OnGUI", "native.OnGUI", "o1.OnGUI", "o2.OnGUI", "c.OnGUI", "late.OnGUI", "d.OnGUI"}));
+
   Adaptor& failing = Tagged(Engine::SceneObject::Create("failing"), "f");
   Fail(failing);
   EXPECT_TRUE(failing.Owner().SendMessage("OnGUI")) << "a failure counts as handled";
