@@ -99,7 +99,7 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
     Engine::Object::DestroyNow(&adaptor);  // never leave a half-bound adaptor behind
     throw;
   }
-  classData.ClrInstance = &adaptor;
+  classData.SetAdaptor(adaptor, *hot);
   classData.Added = true;
 
   if (!facts.isComponent) {

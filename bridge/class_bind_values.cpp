@@ -70,7 +70,8 @@ bool Write(const Target& target, ClassField& field, size_t position) {
   auto assign = [&](const Runtime::Arg& value) {
     try {
       if (member.field != nullptr) {
-        member.field->Set(member.field->IsStatic() ? Runtime::ObjectRef() : target.instance, value);
+        // The member was found on the instance's own class.
+        member.field->SetOnInstanceOfOwner(member.field->IsStatic() ? Runtime::ObjectRef() : target.instance, value);
       } else {
         const Runtime::Method* setter = member.property->Setter();
         member.property->Set(setter != nullptr && setter->IsStatic() ? Runtime::ObjectRef() : target.instance, value);

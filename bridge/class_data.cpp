@@ -50,6 +50,12 @@ IHotAdaptor* ClassData::Adaptor() const {
   return adaptor_;
 }
 
+void ClassData::SetAdaptor(Engine::Component& adaptor, IHotAdaptor& hot) {
+  ClrInstance = &adaptor;
+  adaptorOf_ = adaptor.Id();
+  adaptor_ = &hot;
+}
+
 const Runtime::Class* ClassData::ClassType() const {
   IHotAdaptor* adaptor = Adaptor();
   const Runtime::Domain* domain = adaptor ? adaptor->HotDomain() : nullptr;

@@ -48,6 +48,8 @@ class ClassData {
   Engine::ObjectRef<Engine::Component> ClrInstance;  // the adaptor component; none once it is destroyed
   // The adaptor as hosting interface; null when there is none (any more).
   IHotAdaptor* Adaptor() const;
+  // ClrInstance = `adaptor`, which is `hot` as hosting interface.
+  void SetAdaptor(Engine::Component& adaptor, IHotAdaptor& hot);
   // The class of the hosted instance; null when there is no adaptor or it hosts nothing.
   const Runtime::Class* ClassType() const;
 

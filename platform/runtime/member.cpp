@@ -11,11 +11,11 @@ namespace Runtime {
 namespace {
 using detail::Error;
 
-void RequireInstance(ObjectRef self, const Class& owner, const std::string& name) {
+void RequireInstance(ObjectRef self, const Class& owner, const std::string& name, bool checkClass = true) {
   if (!self)
     throw Engine::Exception::NullReference("The instance member " + owner.FullName() + "." + name +
                                            " was used without an instance.");
-  if (!mono_object_isinst(self.Raw(), owner.Raw()))
+  if (checkClass && !mono_object_isinst(self.Raw(), owner.Raw()))
     throw Error("System.ArgumentException",
                 "The member " + owner.FullName() + "." + name + " was used on a " + self.ClassName() + ".");
 }
@@ -44,12 +44,16 @@ ObjectRef Field::Get(ObjectRef self) const {
   return ObjectRef(mono_field_get_value_object(domain.Raw(), raw_, IsStatic() ? nullptr : self.Raw()));
 }
 
-void Field::Set(ObjectRef self, const Arg& value) const {
+void Field::Set(ObjectRef self, const Arg& value) const { Store(self, value, true); }
+
+void Field::SetOnInstanceOfOwner(ObjectRef self, const Arg& value) const { Store(self, value, false); }
+
+void Field::Store(ObjectRef self, const Arg& value, bool checkClass) const {
   const Domain& domain = owner_->Owner();
   if (IsLiteral())
     throw Error("System.FieldAccessException", "The constant " + owner_->FullName() + "." + name_ + " cannot be set.");
   DomainScope scope(domain);
-  if (!IsStatic()) RequireInstance(self, *owner_, name_);
+  if (!IsStatic()) RequireInstance(self, *owner_, name_, checkClass);
   detail::ArgSlot slot;
   detail::SlotName what{"field", &owner_->FullName(), &name_};
   detail::PackedArg packed = detail::PackArg(domain.Raw(), mono_field_get_type(raw_), value, slot, what);

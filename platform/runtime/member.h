@@ -36,8 +36,13 @@ class Field {
   }
   // Stores `value` after checking it against the field's type (the runtime itself would store anything).
   void Set(ObjectRef self, const Arg& value) const;
+  // Set for a `self` the caller already knows to be an instance of the field's class (a field found on the
+  // object's own class): every check but that one.
+  void SetOnInstanceOfOwner(ObjectRef self, const Arg& value) const;
 
  private:
+  void Store(ObjectRef self, const Arg& value, bool checkClass) const;
+
   const Class* owner_;
   MonoClassField* raw_;
   std::string name_;
