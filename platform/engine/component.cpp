@@ -4,6 +4,7 @@
 #include "engine/game_time.h"
 #include "engine/guarded_call.h"
 #include "engine/log.h"
+#include "engine/pass_changes.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 
@@ -63,6 +64,7 @@ void Component::DestroyNowImpl() {
     return;
   }
   life_ = Life::Destroying;
+  PassChanges::Note();
   if (live_) {
     live_ = false;
     EngineState::Get().loop.ComponentIdle(*this);

@@ -1,7 +1,9 @@
 #include "engine/message_delivery.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +50,45 @@ uint16_t NumberOfName(std::string_view name) {
   return number;
 }
 
+// What to do with one target, as a plan keeps it.
+struct Step {
+  enum Kind : uint8_t { Skip, Ignore, Batch, Alone, Ask };
+  Component* component = nullptr;
+  MessageBatch* batch = nullptr;
+  int32_t number = -1;
+  Kind kind = Ask;          // in a plan, Ask: the answer does not stand and the component is asked again
+  bool remembered = false;  // the answer stands while PassChanges::count does not move
+};
+
+// The last delivery of one argument-less message, target by target, read again by the next one to the same
+// targets while nothing changed: the targets' standing answers are read from here, not from each target.
+struct Plan {
+  std::vector<Step> steps;
+  int32_t changes = 0;
+  bool valid = false;
+  bool inUse = false;  // a nested delivery of the same message goes without
+};
+
+// A few plans per message (the same message goes to several lists), told apart by their first target and
+// their length; a list none of them matches takes the place of the oldest.
+struct Plans {
+  std::array<Plan, 4> plans;
+  uint8_t next = 0;
+};
+
+Plan& PlanOf(uint16_t name, std::span<Component* const> targets) {
+  static std::vector<std::unique_ptr<Plans>> byName;  // plans stay where they are
+  if (byName.size() <= name) byName.resize(name + 1u);
+  if (!byName[name]) byName[name] = std::make_unique<Plans>();
+  Plans& plans = *byName[name];
+  for (Plan& plan : plans.plans)
+    if (!plan.steps.empty() && plan.steps.size() == targets.size() && plan.steps.front().component == targets.front())
+      return plan;
+  Plan& oldest = plans.plans[plans.next];
+  if (!oldest.inUse) plans.next = static_cast<uint8_t>((plans.next + 1) % plans.plans.size());
+  return oldest;
+}
+
 class Delivery {
  public:
   Delivery(std::span<Component* const> targets, std::string_view method, MessageArgs args)
@@ -55,41 +96,99 @@ class Delivery {
 
   bool Run() {
     CallbackScope scope;
+    BeginPlan();
+    struct End {
+      Delivery& delivery;
+      ~End() { delivery.EndPlan(); }
+    } end{*this};
     for (size_t i = 0;;) {
       if (i >= targets_.size()) {
         if (slots_->empty()) break;
-        i = Flush();
+        i = Resume(Flush());
         continue;
       }
-      if (i + kAhead < targets_.size()) Prefetch(targets_[i + kAhead]);
-      Component* c = targets_[i];
-      if (c->IsBeingDestroyed()) {
+      const Step step = Decide(i);
+      if (step.kind == Step::Skip || step.kind == Step::Ignore) {
         ++i;
         continue;
       }
-      const MessageBatchEntry entry = EntryOf(*c);
-      if (entry.ignores) {
-        ++i;
-        continue;
-      }
-      if (entry.batch != nullptr && (slots_->empty() || entry.batch == batch_)) {
-        batch_ = entry.batch;
+      if (step.kind == Step::Batch && (slots_->empty() || step.batch == batch_)) {
+        batch_ = step.batch;
         slots_->push_back(i);
-        numbers_->push_back(entry.number);
+        numbers_->push_back(step.number);
         ++i;
         continue;
       }
       if (!slots_->empty()) {
-        i = Flush();  // this component is looked at again once the run has gone
+        i = Resume(Flush());  // this component is looked at again once the run has gone
         continue;
       }
-      Alone(*c);
+      Alone(*step.component);
       ++i;
     }
     return handled_;
   }
 
  private:
+  void BeginPlan() {
+    if (name_ == 0 || targets_.empty()) return;
+    plan_ = &PlanOf(name_, targets_);
+    if (plan_->inUse) {
+      plan_ = nullptr;
+      return;
+    }
+    plan_->inUse = true;
+    startChanges_ = PassChanges::count;
+    reading_ = plan_->valid && plan_->changes == PassChanges::count;
+    if (!reading_) plan_->steps.clear();
+  }
+  void EndPlan() noexcept {
+    if (plan_ == nullptr) return;
+    plan_->valid = PassChanges::count == startChanges_ && plan_->steps.size() == targets_.size();
+    plan_->changes = PassChanges::count;
+    plan_->inUse = false;
+  }
+  // Delivery goes on at `i`: what the plan noted from there on is noted again.
+  size_t Resume(size_t i) {
+    if (plan_ != nullptr && !reading_ && plan_->steps.size() > i) plan_->steps.resize(i);
+    return i;
+  }
+
+  // What to do with targets_[i]: what the plan says while it holds for it, else what the target answers (noted
+  // in the plan).
+  Step Decide(size_t i) {
+    Component* c = targets_[i];
+    if (reading_) {
+      if (PassChanges::count == plan_->changes && i < plan_->steps.size() && plan_->steps[i].component == c) {
+        const Step& step = plan_->steps[i];
+        return step.kind == Step::Ask ? Ask(*c) : step;
+      }
+      reading_ = false;  // noted afresh from here on
+      plan_->steps.resize(std::min(i, plan_->steps.size()));
+    }
+    if (i + kAhead < targets_.size()) Prefetch(targets_[i + kAhead]);
+    Step step = Ask(*c);
+    if (plan_ != nullptr && plan_->steps.size() == i) {
+      Step noted = step;
+      if (!noted.remembered) noted.kind = Step::Ask;
+      plan_->steps.push_back(noted);
+    }
+    return step;
+  }
+
+  Step Ask(Component& c) {
+    if (c.IsBeingDestroyed()) return {.component = &c, .kind = Step::Skip, .remembered = true};
+    const MessageBatchEntry entry = EntryOf(c);
+    if (entry.ignores) return {.component = &c, .kind = Step::Ignore, .remembered = entry.remember};
+    if (entry.batch != nullptr)
+      return {.component = &c,
+              .batch = entry.batch,
+              .number = entry.number,
+              .kind = Step::Batch,
+              .remembered = entry.remember};
+    return {.component = &c, .kind = Step::Alone};
+  }
+
   MessageBatchEntry EntryOf(Component& c) {
     auto& memo = ComponentAccess::BatchMemo(c);
     if (name_ != 0 && memo.message == name_ && memo.changes == PassChanges::count) {
@@ -151,6 +250,9 @@ class Delivery {
   std::span<Component* const> targets_;
   MessageRequest request_;
   uint16_t name_;  // the message's number for remembered answers; 0: none are used
+  Plan* plan_ = nullptr;
+  bool reading_ = false;  // the plan holds so far
+  int32_t startChanges_ = 0;
   MessageBatch* batch_ = nullptr;
   ScratchVector<size_t> slots_;  // indices into targets_ of the pending run
   ScratchVector<int32_t> numbers_;

@@ -241,6 +241,7 @@ void SceneObject::DestroyNowImpl() {
   // of their destruction.
   for (SceneObject* o : *doomed)
     for (auto& c : o->components_) c->life_ = Life::Destroying;
+  PassChanges::Note();
   for (SceneObject* o : *doomed) {
     for (size_t i = 1; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();

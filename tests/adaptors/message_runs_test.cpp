@@ -91,7 +91,7 @@ TEST_F(MessageRunsTest, ChangesMadeByAMessageReachTheRestOfTheDelivery) {
   Engine::SceneObject& eObject = child("e");
   Tagged(eObject, "e");
   Adaptor& f = Tagged(child("f"), "f");
-  Tagged(child("g"), "g");
+  Adaptor& g = Tagged(child("g"), "g");
   react = [&](const std::string& what) {
     if (what == "a.OnGUI") {
       Engine::Object::DestroyNow(&c);
@@ -110,6 +110,15 @@ TEST_F(MessageRunsTest, ChangesMadeByAMessageReachTheRestOfTheDelivery) {
   eObject.SetActive(true);
   EXPECT_TRUE(root.SendMessageDown("OnGUI"));
   EXPECT_EQ(heard, (Lines{"a.OnGUI", "b.OnGUI", "e.OnGUI", "g.OnGUI"}));
+  heard.clear();
+  EXPECT_TRUE(root.SendMessageDown("OnGUI")) << "the same delivery again, nothing changed since";
+  EXPECT_EQ(heard, (Lines{"a.OnGUI", "b.OnGUI", "e.OnGUI", "g.OnGUI"}));
+  heard.clear();
+  react = [&](const std::string& what) {
+    if (what == "b.OnGUI") Engine::Object::DestroyNow(&g);
+  };
+  EXPECT_TRUE(root.SendMessageDown("OnGUI"));
+  EXPECT_EQ(heard, (Lines{"a.OnGUI", "b.OnGUI", "e.OnGUI"})) << "a change inside a delivery like the last one";
   EXPECT_EQ(CountLogged(Engine::LogType::Error) + CountLogged(Engine::LogType::Exception), 0u);
 }
 
