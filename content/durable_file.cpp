@@ -69,19 +69,36 @@ std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& pa
   return errors;
 }
 
+std::string CreateFolders(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const bool created = std::filesystem::create_directory(*it, ec);
+    if (ec) return ec.message();
+    if (!created) continue;  // made meanwhile by another thread, which flushes its entry
+    const std::filesystem::path parent = it->has_parent_path() ? it->parent_path() : std::filesystem::path(".");
+    if (std::string error = FlushFile(parent); !error.empty()) return error;
+  }
+  return {};
+}
+
 std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, const char** step) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  const auto failed = [step](const char* what, std::string error) {
+    if (step) *step = what;
+    return error;
+  };
   int fd = ::open(path.c_str(), kFlags, 0644);
   if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    if (std::string error = CreateFolders(path.parent_path()); !error.empty())
+      return failed("cannot create", std::move(error));
     fd = ::open(path.c_str(), kFlags, 0644);
   }
-  const auto failed = [step](const char* what, int error) {
-    if (step) *step = what;
-    return ErrorText(error);
-  };
-  if (fd < 0) return failed("cannot create", errno);
+  if (fd < 0) return failed("cannot create", ErrorText(errno));
   int error = 0;
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -93,9 +110,9 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const ui
     done += static_cast<size_t>(n);
   }
   const int closeError = ::close(fd) == 0 ? 0 : errno;
-  if (error != 0) return failed("cannot write", error);
+  if (error != 0) return failed("cannot write", ErrorText(error));
   // A close that fails reports data the device did not take, as a flush would.
-  if (closeError != 0) return failed("cannot flush", closeError);
+  if (closeError != 0) return failed("cannot flush", ErrorText(closeError));
   return {};
 }
 

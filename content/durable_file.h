@@ -22,7 +22,11 @@ std::string FlushFile(const std::filesystem::path& path);
 // of each file, in order (empty when flushed).
 std::vector<std::string> FlushFiles(const std::vector<std::filesystem::path>& paths);
 
-// Creates `path` (or empties it) and writes `bytes` to it, its folder created when missing; empty on
+// Creates `folder` and those of its parents that are missing, each new one flushed in its parent, so that a
+// file recorded inside it is still found after a power cut; empty on success, else the system's error text.
+std::string CreateFolders(const std::filesystem::path& folder);
+
+// Creates `path` (or empties it) and writes `bytes` to it, its folder created (by CreateFolders) when missing; empty on
 // success, else the system's error text (a part written stays for the caller), and `step` (when given) is set
 // to the step that failed: "cannot create", "cannot write" or "cannot flush" (the close).
 std::string WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,

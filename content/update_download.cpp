@@ -252,8 +252,8 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
   if (inMemory) {
     expect.check = ExpectSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
   } else {
-    std::error_code ec;
-    std::filesystem::create_directories(part.parent_path(), ec);
+    // One that cannot be made fails the transfer's attempts, as the body file then cannot be created.
+    CreateFolders(part.parent_path());
     expect.file = part.string();
     expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
   }
@@ -430,7 +430,8 @@ LoadTask<bool> AssetComponent::DownLoadUpdate(const UpdateRun& info) {
       std::deque<DownLoadTask>& queue = run->queues[package];
       const CheckedPath folder = WritablePackageFolder(package);
       if (!folder.Ok()) throw Engine::Exception::Argument(folder.Error);
-      std::filesystem::create_directories(folder.Path);
+      CreateFolders(folder.Path);
+      std::filesystem::create_directories(folder.Path);  // throws what CreateFolders could not make
       RemoveStaleParts(folder.Path);
       const StringMap<VersionLogFile>* lines = info->PackageNeedUpdateBundlesLines.Find(package);
       for (const auto& [name, size] : files) {
