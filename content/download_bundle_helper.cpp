@@ -32,6 +32,7 @@ struct Attempts {
   DownloadBundleHelper::Started started;
   LoadTaskSource<DownloadBundleHelper::Result> result;
   int32_t made = 0;
+  std::shared_ptr<bool> fileFailed = std::make_shared<bool>(false);  // no further attempt
 };
 
 void GiveUp(const std::shared_ptr<Attempts>& run) {
@@ -58,7 +59,7 @@ void NextAttempt(const std::shared_ptr<Attempts>& run) {
           run->result.SetException(std::current_exception());
           return;
         }
-        if (bytes) {
+        if (bytes || *run->fileFailed) {
           run->result.SetResult(std::move(bytes));
           return;
         }
@@ -89,12 +90,18 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadData(std::s
   if (started) started(request);
   request->OnCompleted([result, url, expect = std::move(expect)](Engine::WebRequest& finished) {
     std::string error = finished.Error();
+    const bool fileFailed = finished.Result().bodyFileFailed;
     Bytes bytes = finished.TakeBytes();
     finished.Dispose();
     if (error.empty() && expect.check) error = expect.check(bytes);
     if (error.empty() && expect.fileCheck) error = expect.fileCheck(expect.file);
     if (!error.empty()) {
       if (!expect.file.empty()) std::remove(expect.file.c_str());
+      if (fileFailed && expect.fileFailed) {
+        expect.fileFailed(error);
+        result.SetResult(std::nullopt);
+        return;
+      }
       AssetLogHelper::Log("下载Bundle失败 重试\n" + error + "\nURL：" + url);
       result.SetResult(std::nullopt);
       return;
@@ -111,6 +118,11 @@ LoadTask<DownloadBundleHelper::Result> DownloadBundleHelper::DownloadDataByUrl(s
   run->expect = std::move(expect);
   run->cancelled = std::move(cancelled);
   run->started = std::move(started);
+  if (run->expect.fileFailed)
+    run->expect.fileFailed = [stop = run->fileFailed, told = std::move(run->expect.fileFailed)](const std::string& e) {
+      *stop = true;
+      told(e);
+    };
   NextAttempt(run);
   return run->result.Task();
 }

@@ -35,6 +35,9 @@ struct DownloadExpect {
   // removes the file.
   std::string file;
   FileCheck fileCheck;
+  // When set, a body file that cannot be created or written ends the attempts at once: this gets the error
+  // text instead of the retry line, and the result is none (a local failure is not the server's to mend).
+  std::function<void(const std::string& error)> fileFailed;
 };
 
 struct DownloadBundleHelper {

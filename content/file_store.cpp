@@ -8,6 +8,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -71,15 +72,23 @@ bool GivenUpUnwritten(Placement& placement) {
   return true;
 }
 
+// In the words of a body streamed to its file, so that a failed write reads the same whatever the body's size.
+std::string BodyFileError(std::string_view step, const std::filesystem::path& part, const std::string& error) {
+  const std::string quoted = "\"" + part.string() + "\": ";
+  return (step == "cannot create" ? "cannot create the body file " : "cannot write the body to ") + quoted + error;
+}
+
 // Writes the bodies still in memory; one given up or failed by then is not written.
 void WriteParts(std::vector<Placement>& batch) {
   for (Placement& placement : batch) {
     if (!placement.write) continue;
     const size_t size = placement.bytes.size();
     try {
-      if (placement.error.empty() && !GivenUpUnwritten(placement))
-        if (const std::string error = WriteWholeFile(placement.part, placement.bytes); !error.empty())
-          Fail(placement, "cannot write \"" + placement.part.string() + "\": " + error);
+      if (placement.error.empty() && !GivenUpUnwritten(placement)) {
+        const char* step = "";
+        if (const std::string error = WriteWholeFile(placement.part, placement.bytes, &step); !error.empty())
+          Fail(placement, BodyFileError(step, placement.part, error));
+      }
     } catch (const std::exception& e) {
       Fail(placement, e.what());
     }

@@ -249,6 +249,8 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
     sha256 = listed != hashes->end() ? listed->second : std::string("not listed by the signed version");
   }
   const bool inMemory = BodyInMemory(Line.Size);
+  // A body that cannot be written is not fetched again, whether it streams to its file or is kept in memory.
+  auto writeError = std::make_shared<std::string>();
   if (inMemory) {
     expect.check = ExpectSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
   } else {
@@ -256,11 +258,12 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
     CreateFolders(part.parent_path());
     expect.file = part.string();
     expect.fileCheck = ExpectFileSizeAndCrc(Line.Size, Line.Crc, std::move(sha256));
+    expect.fileFailed = [writeError](const std::string& error) { *writeError = error; };
   }
   const double start = Engine::Time::RealTimeSinceStartupAsDouble();
   DownloadBundleHelper::DownloadDataByUrl(
       url.Path, std::move(expect), [run] { return run->ended || run->info->Cancel; }, Track(run))
-      .OnCompleted([run, task = *this, start, part, inMemory,
+      .OnCompleted([run, task = *this, start, part, inMemory, writeError,
                     path = std::filesystem::path(target.Path)](const LoadTask<DownloadBundleHelper::Result>& done) {
         --run->active;
         if (run->ended) return;
@@ -270,6 +273,11 @@ void DownLoadTask::DownLoad(const std::shared_ptr<DownloadRun>& run) const {
           data = done.Result();
         } catch (const std::exception& e) {
           AssetLogHelper::LogError(e);
+        }
+        if (!data && !writeError->empty()) {
+          AssetLogHelper::LogError(*writeError);
+          FailRun(run, "更新文件写入失败: " + task.Line.Name);
+          return;
         }
         if (!data) {
           FailRun(run, {});

@@ -48,6 +48,7 @@ struct Active {
   uint64_t received = 0;
   // Why the body was refused while it arrived (too long, the file failed); empty while it is fine.
   std::string bodyError;
+  bool fileFailed = false;  // bodyError is the body file's
   char error[CURL_ERROR_SIZE] = {};
   // Counted among the opening connections until its first answer (or its end).
   bool opening = true;
@@ -87,7 +88,10 @@ struct Active {
     if (file == nullptr) return true;
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
-    if (!closed && bodyError.empty()) bodyError = "cannot write the body to \"" + transfer->Options().bodyFile + "\"";
+    if (!closed && bodyError.empty()) {
+      bodyError = "cannot write the body to \"" + transfer->Options().bodyFile + "\"";
+      fileFailed = true;
+    }
     return closed;
   }
 };
@@ -106,6 +110,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (std::fwrite(data, 1, bytes, active->file) != bytes) {
       active->bodyError =
           "cannot write the body to \"" + active->transfer->Options().bodyFile + "\": " + std::strerror(errno);
+      active->fileFailed = true;
       return CURL_WRITEFUNC_ERROR;
     }
   } else {
@@ -182,6 +187,7 @@ WebResult ResultOf(Active& active, CURLcode code) {
   active.CloseFile();
   if (!active.bodyError.empty()) {
     result.error = active.bodyError;
+    result.bodyFileFailed = active.fileFailed;
     return result;
   }
   if (code != CURLE_OK) {
@@ -257,7 +263,9 @@ void CurlBackend::Impl::Begin(std::shared_ptr<WebTransfer> transfer) {
       std::string error = "cannot create the body file \"" + bodyFile + "\": " + std::strerror(errno);
       curl_multi_remove_handle(multi, entry->easy);
       curl_easy_cleanup(entry->easy);
-      entry->transfer->Finish({std::move(error), 0, {}});
+      WebResult failed{std::move(error), 0, {}};
+      failed.bodyFileFailed = true;
+      entry->transfer->Finish(std::move(failed));
       return;
     }
   }

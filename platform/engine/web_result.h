@@ -43,6 +43,8 @@ struct WebResult {
   std::vector<uint8_t> bytes;
   // The body went to the request's bodyFile (bytes is empty).
   bool bodyInFile = false;
+  // The error is the body file's: it could not be created or written (a local failure, not the server's).
+  bool bodyFileFailed = false;
 
   bool Ok() const { return error.empty(); }
   // The body's bytes read as UTF-8 text, unchanged (no decoding, no byte-order mark removed).

@@ -63,7 +63,10 @@ void ApplyBodyOptions(const WebRequestOptions& options, WebResult& result) {
                                                                          file) == result.bytes.size());
   const int error = errno;
   if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) result.error = "cannot write the body to \"" + options.bodyFile + "\": " + std::strerror(error);
+  if (!written) {
+    result.error = "cannot write the body to \"" + options.bodyFile + "\": " + std::strerror(error);
+    result.bodyFileFailed = true;
+  }
   result.bytes.clear();
   result.bodyInFile = written;
 }

@@ -248,32 +248,53 @@ TEST_F(UpdateDownloadTest, FetchedFilesAreStoredByTheInstalledPool) {
   EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
 }
 
-// A file that cannot be written or moved into place ends the run with failure; the others fetched keep
-// their records and no temporary stays.
+// A file that cannot be written or moved into place ends the run with failure, the same way and with the same
+// logs whether its body is kept in memory or streams to its file: no further attempt (a local failure is not
+// the server's to mend). The files fetched before keep their records and no temporary stays.
 TEST_F(UpdateDownloadTest, AFileThatCannotBeStoredEndsTheRunWithFailure) {
-  Publish(2, {{"a.ab", "a"}, {"b.ab", "b"}, {"c.ab", "c"}});
-  StartServer();
-  for (const char* obstacle : {"b.ab/in the way", "b.ab.kavra-part/in the way"}) {
-    SCOPED_TRACE(obstacle);
-    std::filesystem::remove_all(Writable());
-    WriteFile(Writable(obstacle), "a folder where b.ab or its temporary goes");
-    auto info = Check(false);
-    ASSERT_TRUE(info);
-    int errors = 0;
-    info->AddErrorCancelCallback([&] { ++errors; });
-    ASSERT_EQ(Download(info), false);
-    EXPECT_TRUE(Logged("更新文件写入失败: b.ab"));
-    EXPECT_EQ(errors, 1);
-    const Vessa::CrcTable records = CrcRecords();
-    EXPECT_FALSE(records.count("b.ab"));
-    for (const char* name : {"a.ab", "c.ab"}) {
-      EXPECT_EQ(ReadFile(Writable(name)), ReadFile(Served(name))) << name;
-      EXPECT_TRUE(records.count(name)) << name;
+  std::string large(size_t{0x200000} + 1, 'b');
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i / 4096 % 26);
+  const std::string part = Vessa::PartFileOf(Writable("b.ab")).string();
+  struct Case {
+    const char* obstacle;
+    std::string logged;
+  };
+  AssetComponentConfig::MaxDownLoadCount = 1;  // a.ab is fetched before b.ab
+  const Case cases[] = {
+      {"b.ab/in the way", "cannot replace \"" + Writable("b.ab").string() + "\": "},
+      {"b.ab.kavra-part/in the way", "cannot create the body file \"" + part + "\": Is a directory"},
+  };
+  for (const std::string& body : {std::string("b"), large}) {
+    Publish(2, {{"a.ab", "a"}, {"b.ab", body}, {"c.ab", "c"}});
+    StartServer();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.obstacle) + (body.size() > 1 ? ", streamed" : ", in memory"));
+      std::filesystem::remove_all(Writable());
+      WriteFile(Writable(c.obstacle), "a folder where b.ab or its temporary goes");
+      auto info = Check(false);
+      ASSERT_TRUE(info);
+      int errors = 0;
+      info->AddErrorCancelCallback([&] { ++errors; });
+      log->Clear();
+      ASSERT_EQ(Download(info), false);
+      EXPECT_TRUE(Logged(c.logged));
+      EXPECT_EQ(CountLogged("更新文件写入失败: b.ab"), 1u);
+      EXPECT_FALSE(Logged("下载Bundle失败")) << "not fetched again";
+      EXPECT_FALSE(Logged("下载资源失败"));
+      EXPECT_EQ(errors, 1);
+      const Vessa::CrcTable records = CrcRecords();
+      EXPECT_FALSE(records.count("b.ab"));
+      EXPECT_EQ(ReadFile(Writable("a.ab")), ReadFile(Served("a.ab")));
+      EXPECT_TRUE(records.count("a.ab")) << "fetched before";
+      // c.ab may have been fetched before the failure was seen: then it is in place and recorded.
+      if (records.count("c.ab")) {
+        EXPECT_EQ(ReadFile(Writable("c.ab")), ReadFile(Served("c.ab")));
+      }
+      for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
+      EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
+      EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
+      EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
     }
-    for (const std::string& file : FilesUnder(Writable())) EXPECT_FALSE(file.ends_with(".kavra-part")) << file;
-    EXPECT_FALSE(std::filesystem::exists(Writable("VersionLogs.txt")));
-    EXPECT_EQ(AssetComponent::DownLoadActionCount(), 0u);
-    EXPECT_EQ(AssetComponent::FileWritesInFlight(), 0u);
   }
 }
 
