@@ -462,6 +462,30 @@ TEST_F(UpdateDownloadTest, ALogThatCannotBeFetchedKeepsTheOldVersionLog) {
   EXPECT_FALSE(third->NeedUpdate);
 }
 
+// Packages commit their logs in order: the second one's failed log fetch leaves the first committed, names
+// the second and leaves it its old logs.
+TEST_F(UpdateDownloadTest, ALaterPackagesFailedLogLeavesTheEarlierOneCommitted) {
+  const std::string extra = "Extra";
+  Ship(1, {{"a.ab", "a"}});
+  Ship(1, {{"x.ab", "x"}}, extra);
+  Publish(2, {{"a.ab", "a2"}});
+  Publish(2, {{"x.ab", "x2"}}, std::nullopt, extra);
+  StartServer();
+  server->SetRules({{"Extra/DependLogs.txt", {{"fault", "404"}}}});
+  auto check = AssetComponent::CheckAllBundlePackageUpdate({{kPackage, false}, {extra, false}});
+  ASSERT_TRUE(RunUntil(check));
+  const AssetComponent::UpdateRun info = check.Result();
+  ASSERT_TRUE(info);
+  ASSERT_EQ(Download(info), false);
+  EXPECT_TRUE(Logged("获取Log表失败, PackageName: Extra"));
+  EXPECT_FALSE(Logged("获取Log表失败, PackageName: Main"));
+  for (const char* log : {"FileLogs.txt", "DependLogs.txt", "GroupLogs.txt", "VersionLogs.txt"}) {
+    EXPECT_EQ(ReadFile(Writable(log)), ReadFile(Served(log)) + "\n") << "Main's " << log;
+    EXPECT_FALSE(std::filesystem::exists(Writable("../Extra/" + std::string(log)))) << "Extra's " << log;
+  }
+  EXPECT_EQ(ReadFile(Writable("../Extra/x.ab")), ReadFile(ServerRoot() / extra / "x.ab")) << "the files came first";
+}
+
 // The server dies mid-download: what is stored is whole and recorded, the device's logs are the old ones,
 // and the next start completes the update.
 TEST_F(UpdateDownloadTest, AServerKilledMidDownloadLeavesThePreviousContentUsable) {

@@ -113,7 +113,8 @@ class UpdateTest : public ::testing::Test {
 
   // Packs the bundles (one text asset each) as version `version` of the package into output/Main.
   Kavra::Pack::PackResult Pack(const std::filesystem::path& output, int version, const Bundles& bundles,
-                               std::optional<std::filesystem::path> signKey = std::nullopt) {
+                               std::optional<std::filesystem::path> signKey = std::nullopt,
+                               const std::string& package = kPackage) {
     const std::filesystem::path src = folder.Path() / ("src-" + std::to_string(packs_++));
     nlohmann::json config;
     config["bundles"] = nlohmann::json::array();
@@ -129,18 +130,19 @@ class UpdateTest : public ::testing::Test {
     Kavra::Pack::PackOptions options;
     options.source = src;
     options.output = output;
-    options.package = kPackage;
+    options.package = package;
     options.version = version;
     options.buildTime = "2026-01-0" + std::to_string(version % 9 + 1) + " 10:00:00";
     options.signKey = std::move(signKey);
     return Kavra::Pack::BuildPackage(options);
   }
   Kavra::Pack::PackResult Publish(int version, const Bundles& bundles,
-                                  std::optional<std::filesystem::path> signKey = std::nullopt) {
-    return Pack(ServerRoot(), version, bundles, std::move(signKey));
+                                  std::optional<std::filesystem::path> signKey = std::nullopt,
+                                  const std::string& package = kPackage) {
+    return Pack(ServerRoot(), version, bundles, std::move(signKey), package);
   }
-  Kavra::Pack::PackResult Ship(int version, const Bundles& bundles) {
-    return Pack(folder.Path() / "shipped", version, bundles);
+  Kavra::Pack::PackResult Ship(int version, const Bundles& bundles, const std::string& package = kPackage) {
+    return Pack(folder.Path() / "shipped", version, bundles, std::nullopt, package);
   }
 
   // One frame of dt seconds of real and game time.
