@@ -81,7 +81,7 @@ Runtime::ObjectRef ClassBind::AddClass(ClassData& classData) {
   } else {
     if (const Runtime::Method* constructor = facts.constructor) {  // what Instantiate does, found once
       instance = type->New();
-      constructor->InvokeNonVirtual(instance, {});
+      constructor->InvokeNonVirtualOnInstanceOfOwner(instance, {});
     } else {
       instance = type->Instantiate();
     }

@@ -28,18 +28,23 @@ ClassBindCache::Scope::~Scope() {
 void ClassBindCache::Use(const Runtime::Domain& domain) {
   if (domain_ == &domain && domainId_ == domain.Id()) return;
   classes_.clear();
+  lastEntryKnown_ = false;
   domain_ = &domain;
   domainId_ = domain.Id();
 }
 
 Runtime::Class* ClassBindCache::ClassOf(const Runtime::Domain& domain, const ClassData& entry) {
   Use(domain);
+  if (lastEntryKnown_ && entry.className == lastName_ && entry.classNamespace == lastNamespace_) return lastClass_;
   key_.clear();
   entry.AppendClassTypeName(key_);
-  if (auto it = classes_.find(key_); it != classes_.end()) return it->second;
-  Runtime::Class* type = domain.FindClass(key_);
-  classes_.emplace(key_, type);
-  return type;
+  auto it = classes_.find(key_);
+  if (it == classes_.end()) it = classes_.emplace(key_, domain.FindClass(key_)).first;
+  lastNamespace_ = entry.classNamespace;
+  lastName_ = entry.className;
+  lastClass_ = it->second;
+  lastEntryKnown_ = true;
+  return lastClass_;
 }
 
 const ClassBindCache::Facts& ClassBindCache::FactsOf(const Runtime::Class& type) {

@@ -91,6 +91,10 @@ class ClassBindCache {
   const Runtime::Domain* domain_ = nullptr;
   int32_t domainId_ = 0;
   std::unordered_map<std::string, Runtime::Class*> classes_;
+  // The names the entry asked about last gave and their class: a scene's entries often name one class in a row.
+  bool lastEntryKnown_ = false;
+  std::string lastNamespace_, lastName_;
+  Runtime::Class* lastClass_ = nullptr;
   std::unordered_map<const Runtime::Class*, ClassInfo> infos_;
   // The class asked about last and its entry: an entry's values ask about one class in a row.
   const Runtime::Class* lastType_ = nullptr;

@@ -96,8 +96,15 @@ ObjectRef Method::InvokeNonVirtual(ObjectRef self, std::span<const Arg> args) co
   return result;
 }
 
+ObjectRef Method::InvokeNonVirtualOnInstanceOfOwner(ObjectRef self, std::span<const Arg> args) const {
+  std::optional<ManagedException> error;
+  ObjectRef result = DoInvoke(self, args, false, error, false);
+  if (error) throw *error;
+  return result;
+}
+
 ObjectRef Method::DoInvoke(ObjectRef self, std::span<const Arg> args, bool isVirtual,
-                           std::optional<ManagedException>& error) const {
+                           std::optional<ManagedException>& error, bool checkClass) const {
   const Domain& domain = owner_->Owner();
   auto where = [this] { return owner_->FullName() + "." + name_; };
   if (args.size() != paramTypes_.size())
@@ -112,7 +119,7 @@ ObjectRef Method::DoInvoke(ObjectRef self, std::span<const Arg> args, bool isVir
   if (!IsStatic()) {
     if (!self)
       throw Engine::Exception::NullReference("The instance method " + where() + " was called without an instance.");
-    if (!mono_object_isinst(self.Raw(), owner_->Raw()))
+    if (checkClass && !mono_object_isinst(self.Raw(), owner_->Raw()))
       throw Error("System.ArgumentException",
                   "The instance method " + where() + " was called on a " + self.ClassName() + ".");
     if (isVirtual && IsVirtual()) target = mono_object_get_virtual_method(self.Raw(), raw_);

@@ -59,6 +59,9 @@ class Method {
   ObjectRef Invoke(ObjectRef self, std::span<const Arg> args, std::optional<ManagedException>& error) const;
   // Calls exactly this method, never an override (what `base.M()` does in C#).
   ObjectRef InvokeNonVirtual(ObjectRef self, std::span<const Arg> args) const;
+  // InvokeNonVirtual on a `self` the caller already knows to be an instance of the method's class (a
+  // constructor on an object just made of it): every check but that one.
+  ObjectRef InvokeNonVirtualOnInstanceOfOwner(ObjectRef self, std::span<const Arg> args) const;
 
   // The method's reflection object (a System.Reflection.MethodInfo of its domain), for managed code that
   // binds it itself; null when the runtime cannot make one.
@@ -69,8 +72,8 @@ class Method {
   void* BindThunk(ThunkKind result, std::span<const ThunkKind> params) const;
 
  private:
-  ObjectRef DoInvoke(ObjectRef self, std::span<const Arg> args, bool isVirtual,
-                     std::optional<ManagedException>& error) const;
+  ObjectRef DoInvoke(ObjectRef self, std::span<const Arg> args, bool isVirtual, std::optional<ManagedException>& error,
+                     bool checkClass = true) const;
 
   const Class* owner_;
   MonoMethod* raw_;
