@@ -18,6 +18,7 @@
 
 #include "bench/boot_domain.h"
 #include "bench/figure.h"
+#include "bench/interleaved.h"
 #include "bridge/bridge_adaptors.h"
 #include "bridge/class_bind.h"
 #include "bridge/class_bind_mgr.h"
@@ -132,15 +133,16 @@ void BM_BindScene(benchmark::State& state) {
   state.counters["entries/s"] = benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_FieldWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BindScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Repetitions of the two run interleaved, so load from elsewhere weighs on both alike.
+BENCHMARK(BM_FieldWrites)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_BindScene)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   g_domain = &KavraBench::StartBootDomain("class-bind-bench");
 
-  benchmark::Initialize(&argc, argv);
+  if (!KavraBench::InitializeInterleaved(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const double writesNs = KavraBench::Median(g_writesNs), bindNs = KavraBench::Median(g_bindNs);
