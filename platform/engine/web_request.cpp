@@ -144,8 +144,9 @@ void WebRequest::OnProgress(Callback callback) {
 
 void WebRequest::StopTransfer(std::string_view error) {
   if (!transfer_ || transfer_->Finished()) return;
-  transfer_->RequestAbort();
+  // Finished first: the first result stands, and the worker's own end on seeing the abort must not replace it.
   transfer_->Finish({std::string(error), 0, {}});
+  transfer_->RequestAbort();
   if (backend_) backend_->Abort(transfer_);
 }
 
@@ -189,8 +190,8 @@ WebResult WebRequests::GetBlocking(std::string url, const WebRequestOptions& opt
   auto transfer = std::make_shared<WebTransfer>(R().nextId++, std::move(url), options, nullptr);
   backend->Start(transfer);
   if (!backend->Wait(*transfer, waitLimitSeconds)) {
-    transfer->RequestAbort();
     transfer->Finish({TimedOutError(waitLimitSeconds), 0, {}});
+    transfer->RequestAbort();
     backend->Abort(transfer);
   }
   return transfer->TakeResult();
