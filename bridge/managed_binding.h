@@ -67,7 +67,6 @@ class ManagedBinding {
   Runtime::ObjectRef Instance() const { return instance_.Target(); }
   // Null once the object's domain has unloaded.
   const Runtime::Domain* Domain() const { return instance_.IsHeld() ? domain_ : nullptr; }
-  // The managed object's dispatcher key; none while unbound.
   bool Destroyed() const { return destroyed_; }
   // The object's class; null while unbound and once its domain has unloaded.
   const Runtime::Class* InstanceClass() const { return instance_.IsHeld() ? class_ : nullptr; }

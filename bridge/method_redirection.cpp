@@ -61,10 +61,21 @@ bool IsHosted(const Runtime::Class& type) {
   return script != nullptr && &type != script && script->IsAssignableFrom(type);
 }
 
-std::string ManagedCallerStack(const Runtime::Domain& domain) {
-  std::string skipped = "mscorlib";
+namespace {
+
+// The assemblies a caller stack leaves out: the core library and the facades.
+std::vector<std::string> SkippedAssemblies(const Runtime::Domain& domain) {
+  std::vector<std::string> skipped{"mscorlib"};
   for (const Runtime::Assembly* assembly : domain.Assemblies())
-    if (assembly->IsFacade()) skipped += "|" + assembly->Name();
+    if (assembly->IsFacade()) skipped.push_back(assembly->Name());
+  return skipped;
+}
+
+}  // namespace
+
+std::string ManagedCallerStack(const Runtime::Domain& domain) {
+  std::string skipped;
+  for (const std::string& name : SkippedAssemblies(domain)) skipped += (skipped.empty() ? "" : "|") + name;
   if (Runtime::Class* support = domain.Cache().hostSupport)
     if (Runtime::Method* trace = support->FindMethod("CallerStackTrace", 1))
       return trace->Invoke(nullptr, {domain.NewString(skipped)}).Utf8();
@@ -72,10 +83,7 @@ std::string ManagedCallerStack(const Runtime::Domain& domain) {
 }
 
 std::optional<std::string> NativeCallerStack(const Runtime::Domain& domain) {
-  std::vector<std::string> skipped{"mscorlib"};
-  for (const Runtime::Assembly* assembly : domain.Assemblies())
-    if (assembly->IsFacade()) skipped.push_back(assembly->Name());
-  return Runtime::CallerStackText(skipped);
+  return Runtime::CallerStackText(SkippedAssemblies(domain));
 }
 
 // The stack is read natively where that gives the managed trace's text; the managed trace, first used, is

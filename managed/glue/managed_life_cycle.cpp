@@ -8,13 +8,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/life_cycle.h"
 #include "engine/object_ref.h"
-#include "engine/pass_changes.h"
 #include "engine/scene_object.h"
 #include "managed/glue/managed_batch.h"
 #include "runtime/call_scope.h"
@@ -22,7 +20,6 @@
 #include "runtime/domain.h"
 #include "runtime/gc_handle.h"
 #include "runtime/handle_registry.h"
-#include "runtime/managed_exception.h"
 #include "runtime/method.h"
 #include "runtime/thunk.h"
 

@@ -36,7 +36,7 @@ bool AppendClass(MonoClass* klass, std::string& out) {
     if (!AppendClass(outer, out)) return false;
     out += '+';
   } else if (const char* ns = mono_class_get_namespace(klass); ns != nullptr && *ns != '\0') {
-    if (std::string_view(ns).find_first_of(",+[]&*\\<>`= \t\n") != std::string_view::npos) return false;
+    if (!PlainName(ns)) return false;
     out += ns;
     out += '.';
   }
